@@ -11,9 +11,12 @@
 #ifndef BASE_LOG_LOG_H_
 #define BASE_LOG_LOG_H_
 
+#include <windows.h>
+
 #include <stdarg.h>
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 #include "base/synchronization/lock.h"
@@ -116,27 +119,34 @@ class Log_Impl : public LogInterface {
   void WriteV(int level, const char* file, int line, const char* format,
               va_list args) override VELT_PRINTF_FORMAT(5, 0);
 
-  uint32_t GetFlags() const { return flags_; }
+  uint32_t GetFlags() const { return flags_.load(std::memory_order_relaxed); }
+  // True for the stand-in returned while no at-exit manager exists.
+  bool IsInert() const { return inert_; }
 
  private:
   struct InertTag {};
   explicit Log_Impl(InertTag);
   static Log_Impl* Inert();
 
-  // Header + body + CR LF, then written to the target.
-  void WriteLine(int level, const char* file, int line, int error_number,
-                 const std::string& body);
-  std::string BuildHeader(int level, const char* file, int line, int error_number) const;
-  bool BuildFilePath(std::wstring& path) const;
-  void WriteToFile(const std::wstring& path, const std::string& line);
+  // Where the next line goes: a descriptor (>= 0) or a file path. False when
+  // the line cannot be written anywhere.
+  struct Target {
+    int descriptor = -1;
+    std::wstring path;
+  };
+  bool DecideTarget(uint32_t flags, const SYSTEMTIME& now, Target& target) const;
+  void AppendHeader(std::string& text, uint32_t flags, const SYSTEMTIME& now, int level,
+                    const char* file, int line, int error_number) const;
+  // Writes a finished line (header, body, CR LF) to the target.
+  void Emit(uint32_t flags, const Target& target, const std::string& text);
 
-  uint32_t flags_;
+  std::atomic<uint32_t> flags_;
   int descriptor_;
-  int level_;
-  CriticalSectionLock lock_;
+  std::atomic<int> level_;
+  mutable CriticalSectionLock lock_;
   std::wstring directory_;
   std::wstring file_name_;
-  bool inert_ = false;
+  const bool inert_;
 };
 
 // Back ends of the log macros: obtain the logger and write one entry.
