@@ -1,0 +1,17 @@
+#pragma once
+
+#include "include/cef_base.h"
+#include "include/cef_values.h"
+
+// A named message with an argument list, sent between the browser process
+// and a renderer process.
+class CefProcessMessage : public virtual CefBaseRefCounted {
+ public:
+  static CefRefPtr<CefProcessMessage> Create(const CefString& name);
+
+  virtual bool IsValid() = 0;
+  virtual bool IsReadOnly() = 0;
+  virtual CefRefPtr<CefProcessMessage> Copy() = 0;
+  virtual CefString GetName() = 0;
+  virtual CefRefPtr<CefListValue> GetArgumentList() = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "include/base/cef_bind.h"
+#include "include/base/cef_callback.h"
+#include "include/cef_task.h"
+
+// A task that runs a closure.
+CefRefPtr<CefTask> CefCreateClosureTask(const base::Closure& closure);
+
+bool CefPostTask(CefThreadId thread_id, const base::Closure& closure);
+bool CefPostDelayedTask(CefThreadId thread_id, const base::Closure& closure, int64 delay_ms);
