@@ -1,0 +1,76 @@
+#ifndef APP_SERVICE_SETTING_SERVICE_H_
+#define APP_SERVICE_SETTING_SERVICE_H_
+
+#include <json/json.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+
+class SettingsDb;
+
+// The user's settings: one JSON object (the settings document) kept in memory and stored in
+// the settings database. A key that is missing, null or of a type its readers cannot use takes
+// its default when the document is loaded; defaults reach the database with the next save.
+//
+// Keys and defaults: "minTray" 1, "autoLaunch" 0, "soundNotice" 1, "bubbleNotice" 1,
+// "bubbleSet" "1", "bubbleSecond" "20", "suppoert_hk_shot" 1, "hk_shot" 1345 (Shift+Alt+A in
+// hot-key-control form), "shot_hidden" 0, "useProxy" 1, "useCtrlEnter" true,
+// "chatHelperOpen" true.
+//
+// Used on the UI thread only, except the network-test counter.
+class SettingService {
+ public:
+  // The process's service, made on first use (which opens the database) and never destroyed.
+  static SettingService* GetInstance();
+
+  // A service over |db| (already opened, or not: then every load and save fails).
+  explicit SettingService(SettingsDb* db);
+  SettingService(const SettingService&) = delete;
+  SettingService& operator=(const SettingService&) = delete;
+
+  // Loads the document once; later calls do nothing.
+  void LoadSettings();
+
+  // Saves the document as it is now.
+  bool Save();
+
+  // Sets |key| to |value| and saves; the save's result.
+  bool SetIntAndSave(const char* key, int value);
+
+  // Readers that fall back to the key's default when the value has another type.
+  int GetInt(const char* key) const;
+  bool GetBool(const char* key) const;
+  std::string GetString(const char* key) const;
+
+  // "minTray" > 0.
+  bool IsMinimizeToTray() const;
+  // "bubbleSet" is "1".
+  bool IsBubbleSetOn() const;
+  // The leading number of "bubbleSecond"; 0 when it starts with no digit.
+  int GetBubbleSecond() const;
+  // "hk_shot" in the form of a WM_HOTKEY lParam.
+  int GetScreenshotHotKey() const;
+
+  Json::Value document;
+
+  // Network test (state 0 idle, 1 running, 2 finished with results on the desktop).
+  int network_test_state = 0;
+  bool network_test_to_desktop = false;
+  std::atomic<int> network_tests_started{0};
+
+  // Load-error handling of the browser host: the page it gave up on, and errors per page.
+  std::wstring failed_page_url;
+  std::map<std::wstring, int> load_retry_counts;
+
+ private:
+  SettingsDb* db_;
+  bool loaded_ = false;
+};
+
+// Converts a hot-key-control code (low byte the virtual key; 0x100 Shift, 0x200 Ctrl,
+// 0x400 Alt) into a WM_HOTKEY lParam (low word MOD_ALT 1 | MOD_CONTROL 2 | MOD_SHIFT 4, high
+// word the virtual key). 1345 (Shift+Alt+A) gives 0x00410005.
+int HotKeyCodeToHotKeyParam(int code);
+
+#endif  // APP_SERVICE_SETTING_SERVICE_H_

@@ -1,0 +1,37 @@
+#ifndef APP_UTILS_SERVER_DEFAULTS_H_
+#define APP_UTILS_SERVER_DEFAULTS_H_
+
+// Built-in server addresses, used when the program folder carries no configuration files.
+// They are kept together here so that a build for another site changes one file. All of them
+// lie under the reserved ".example" domain: a build that ships without configuration files
+// must not talk to anybody's real servers, and tests point the client at a local fake server
+// through "server_conf.json" and the single-value files instead.
+namespace server_defaults {
+
+// Realm domain: the part shared by every company site ("<company>.<realm>").
+inline constexpr char kRealmDomain[] = "tessaly.example";
+
+// Host of the product site, shown in the title and used for the login-page test when no
+// domain is configured.
+inline constexpr char kWebHost[] = "www.tessaly.example";
+
+// Website address tested by the network test.
+inline constexpr char kWebsiteAddress[] = "https://www.tessaly.example";
+
+// Sign-up page of the product site.
+inline constexpr char kSignUpAddress[] = "https://www.tessaly.example/signup";
+
+// Update-check address: the first "%d" takes the client version, the first "%s" the company code.
+inline constexpr char kCheckUpdateTemplate[] =
+    "https://www.tessaly.example/api/version/pc/check?version=%d&code=%s";
+
+// File downloaded by the network test and the settings window's speed test.
+inline constexpr char kNetworkTestFileAddress[] =
+    "https://storage.corvane.example/trov/network_test_20170216";
+
+// Client version code when the program folder has no "version" file.
+inline constexpr int kClientVersion = 24;
+
+}  // namespace server_defaults
+
+#endif  // APP_UTILS_SERVER_DEFAULTS_H_

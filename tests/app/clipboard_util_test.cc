@@ -1,0 +1,208 @@
+#include "app/utils/clipboard_util.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objidl.h>
+#include <shellapi.h>
+#include <gdiplus.h>
+
+#include <string>
+#include <thread>
+
+#include "app_test_util.h"
+#include "base/file/file_util.h"
+
+namespace {
+
+// GDI+ for the whole program, as the client starts it with its resources.
+class GdiplusEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token_, &input, nullptr));
+  }
+  void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+const auto* const g_gdiplus_environment =
+    ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+// The clipboard's text, or "<none>".
+std::wstring ClipboardText() {
+  std::wstring text = L"<none>";
+  if (!::OpenClipboard(nullptr))
+    return L"<cannot open>";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const wchar_t* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = chars;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+bool GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  std::string buffer(size, '\0');
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wstring(encoders[i].MimeType) == mime) {
+      *clsid = encoders[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A 7 x 5 PNG, red but for a half-transparent blue top-left pixel.
+void WritePng(const std::wstring& path) {
+  Gdiplus::Bitmap bitmap(7, 5, PixelFormat32bppARGB);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      bitmap.SetPixel(x, y, Gdiplus::Color(255, 255, 0, 0));
+  bitmap.SetPixel(0, 0, Gdiplus::Color(0, 0, 0, 255));
+  CLSID png;
+  ASSERT_TRUE(GetEncoderClsid(L"image/png", &png));
+  ASSERT_EQ(Gdiplus::Ok, bitmap.Save(path.c_str(), &png, nullptr));
+}
+
+class ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetClipboardText(L"before"); }
+  app_test::ScopedTempDir dir_;
+};
+
+TEST_F(ClipboardTest, TextRoundTrip) {
+  const std::wstring text = L"Tessaly \u5BA2\u670D \u00E9\u00DF \U0001F600 line\r\nend";
+  SetClipboardText(text);
+  EXPECT_EQ(text, ClipboardText());
+  SetClipboardText(L"");
+  EXPECT_EQ(L"", ClipboardText());
+}
+
+TEST_F(ClipboardTest, ImageFileGoesOnAsBitmapAndWideFileDrop) {
+  // A name outside every ANSI code page: the file list must carry it intact.
+  const std::wstring path = dir_.path() + L"\\\u622A\u56FE_\u0416_\u00E9.png";
+  WritePng(path);
+  ASSERT_TRUE(CopyImageFileToClipboard(path));
+
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+  ASSERT_NE(nullptr, bitmap);
+  BITMAP info = {};
+  ASSERT_TRUE(::GetObjectW(bitmap, sizeof(info), &info));
+  EXPECT_EQ(7, info.bmWidth);
+  EXPECT_EQ(5, info.bmHeight);
+
+  HDROP drop = static_cast<HDROP>(::GetClipboardData(CF_HDROP));
+  ASSERT_NE(nullptr, drop);
+  const DROPFILES* header = static_cast<const DROPFILES*>(::GlobalLock(drop));
+  ASSERT_NE(nullptr, header);
+  EXPECT_EQ(20u, header->pFiles);
+  EXPECT_TRUE(header->fWide);
+  ::GlobalUnlock(drop);
+  EXPECT_EQ(1u, ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0));
+  wchar_t name[MAX_PATH] = {};
+  EXPECT_EQ(path.size(), ::DragQueryFileW(drop, 0, name, MAX_PATH));
+  EXPECT_EQ(path, std::wstring(name));
+  EXPECT_EQ(nullptr, ::GetClipboardData(CF_UNICODETEXT));  // the old text is gone
+  ::CloseClipboard();
+}
+
+TEST_F(ClipboardTest, NoPictureLeavesTheClipboardAlone) {
+  const std::wstring path = dir_.path() + L"\\not_a_picture.png";
+  ASSERT_EQ(4, velt::WriteWholeFile(path, "text"));
+  EXPECT_FALSE(CopyImageFileToClipboard(path));
+  EXPECT_FALSE(CopyImageFileToClipboard(dir_.path() + L"\\missing.png"));
+  EXPECT_EQ(L"before", ClipboardText());
+}
+
+TEST_F(ClipboardTest, ClipboardHeldElsewhereIsReportedAsFailure) {
+  const std::wstring path = dir_.path() + L"\\shot.png";
+  WritePng(path);
+  HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Another thread's window holds the clipboard open, as another program might.
+  std::thread holder([&] {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, HWND_MESSAGE,
+                                    nullptr, nullptr, nullptr);
+    const BOOL open = ::OpenClipboard(window);
+    ::SetEvent(opened);
+    ::WaitForSingleObject(release, 10000);
+    if (open)
+      ::CloseClipboard();
+    ::DestroyWindow(window);
+  });
+  ::WaitForSingleObject(opened, 10000);
+  EXPECT_FALSE(CopyImageFileToClipboard(path));
+  ::SetEvent(release);
+  holder.join();
+  ::CloseHandle(opened);
+  ::CloseHandle(release);
+  EXPECT_EQ(L"before", ClipboardText());
+}
+
+TEST_F(ClipboardTest, BitmapFromMemoryDecodesBytes) {
+  const std::wstring path = dir_.path() + L"\\p.png";
+  WritePng(path);
+  std::string bytes;
+  ASSERT_TRUE(velt::ReadWholeFile(path, bytes));
+  std::unique_ptr<Gdiplus::Bitmap> bitmap = BitmapFromMemory(bytes.data(), bytes.size());
+  ASSERT_NE(nullptr, bitmap);
+  ASSERT_EQ(Gdiplus::Ok, bitmap->GetLastStatus());
+  EXPECT_EQ(7u, bitmap->GetWidth());
+  EXPECT_EQ(5u, bitmap->GetHeight());
+  Gdiplus::Color color;
+  ASSERT_EQ(Gdiplus::Ok, bitmap->GetPixel(3, 3, &color));
+  EXPECT_EQ(255, color.GetR());
+
+  const std::string junk = "definitely not a picture";
+  std::unique_ptr<Gdiplus::Bitmap> broken = BitmapFromMemory(junk.data(), junk.size());
+  EXPECT_TRUE(!broken || broken->GetLastStatus() != Gdiplus::Ok);
+}
+
+TEST_F(ClipboardTest, BitmapToDibBytesMakesABmpFile) {
+  const std::wstring path = dir_.path() + L"\\p.png";
+  WritePng(path);
+  Gdiplus::Bitmap image(path.c_str());
+  HBITMAP raw = nullptr;
+  ASSERT_EQ(Gdiplus::Ok, image.GetHBITMAP(Gdiplus::Color(0xff000000), &raw));
+
+  std::string bytes = "prefix";
+  ASSERT_TRUE(BitmapToDibBytes(raw, bytes));
+  ::DeleteObject(raw);
+  ASSERT_EQ(0u, bytes.find("prefixBM"));
+  const std::string bmp = bytes.substr(6);
+  BITMAPFILEHEADER file;
+  BITMAPINFOHEADER info;
+  ASSERT_GE(bmp.size(), sizeof(file) + sizeof(info));
+  memcpy(&file, bmp.data(), sizeof(file));
+  memcpy(&info, bmp.data() + sizeof(file), sizeof(info));
+  EXPECT_EQ(bmp.size(), file.bfSize);
+  EXPECT_EQ(7, info.biWidth);
+  EXPECT_EQ(5, info.biHeight);
+  EXPECT_EQ(BI_RGB, info.biCompression);
+  if (info.biBitCount == 24) {
+    EXPECT_EQ(54u, file.bfOffBits);
+    EXPECT_EQ(54u + 5 * 24, file.bfSize);  // rows of 21 bytes padded to 24
+  }
+  // What we wrote reads back as the same picture.
+  std::unique_ptr<Gdiplus::Bitmap> decoded = BitmapFromMemory(bmp.data(), bmp.size());
+  ASSERT_NE(nullptr, decoded);
+  ASSERT_EQ(Gdiplus::Ok, decoded->GetLastStatus());
+  EXPECT_EQ(7u, decoded->GetWidth());
+  Gdiplus::Color color;
+  ASSERT_EQ(Gdiplus::Ok, decoded->GetPixel(4, 2, &color));
+  EXPECT_EQ(255, color.GetR());
+  EXPECT_EQ(0, color.GetB());
+  ASSERT_EQ(Gdiplus::Ok, decoded->GetPixel(0, 0, &color));  // transparent on black
+  EXPECT_EQ(0, color.GetR());
+}
+
+}  // namespace
