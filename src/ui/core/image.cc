@@ -1,0 +1,208 @@
+#include "ui/core/image.h"
+
+#include <cwchar>
+
+#include "ui/utils/gdiplus_include.h"
+#include "ui/utils/ui_string_util.h"
+
+namespace ui {
+
+namespace {
+
+bool IsBlankOrControl(wchar_t ch) {
+  return ch >= 1 && ch <= 32;
+}
+
+void ApplyImagePair(const std::wstring& key, const std::wstring& value, ImageAttribute& attribute) {
+  if (key == L"file" || key == L"res") {
+    attribute.file = value;
+  } else if (key == L"dest" || key == L"source" || key == L"corner") {
+    RECT& rect = key == L"dest" ? attribute.dest
+                 : key == L"source" ? attribute.source
+                                    : attribute.corner;
+    int values[4];
+    ReadNumberList(value.c_str(), values, 4);
+    rect = {values[0], values[1], values[2], values[3]};
+  } else if (key == L"fade") {
+    attribute.fade = static_cast<BYTE>(std::wcstoul(value.c_str(), nullptr, 10) & 0xFF);
+  } else if (key == L"xtiled") {
+    attribute.xtiled = value == L"true";
+  } else if (key == L"ytiled") {
+    attribute.ytiled = value == L"true";
+  }
+}
+
+// Frame bitmaps keep their alpha: true as soon as one pixel of one frame is not opaque.
+bool FramesHaveTransparentPixels(const std::vector<HBITMAP>& frames, int width, int height) {
+  if (width <= 0 || height <= 0)
+    return false;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+  HDC screen = ::GetDC(nullptr);
+  bool transparent = false;
+  for (HBITMAP frame : frames) {
+    if (!::GetDIBits(screen, frame, 0, height, pixels.data(), &info, DIB_RGB_COLORS))
+      continue;
+    for (DWORD pixel : pixels) {
+      if ((pixel >> 24) != 0xFF) {
+        transparent = true;
+        break;
+      }
+    }
+    if (transparent)
+      break;
+  }
+  ::ReleaseDC(nullptr, screen);
+  return transparent;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ImageAttribute
+
+void ImageAttribute::Init() {
+  image_string.clear();
+  file.clear();
+  dest = {-1, -1, -1, -1};
+  source = {-1, -1, -1, -1};
+  corner = {0, 0, 0, 0};
+  fade = 255;
+  xtiled = false;
+  ytiled = false;
+}
+
+void ImageAttribute::Parse(const std::wstring& text) {
+  const wchar_t* pos = text.c_str();
+  for (;;) {
+    while (IsBlankOrControl(*pos))
+      ++pos;
+    std::wstring key;
+    while (*pos != L'\0' && *pos != L'=' && *pos >= 33)
+      key.push_back(*pos++);
+    while (IsBlankOrControl(*pos))
+      ++pos;
+    if (*pos != L'=')
+      return;
+    ++pos;
+    while (IsBlankOrControl(*pos))
+      ++pos;
+    if (*pos != L'\'')
+      return;
+    ++pos;
+    std::wstring value;
+    while (*pos != L'\0' && *pos != L'\'')
+      value.push_back(*pos++);
+    if (*pos == L'\0')
+      return;  // unterminated value: not applied
+    if (!value.empty())
+      ApplyImagePair(key, value, *this);
+    ++pos;  // the closing apostrophe
+    // Pairs are separated by one blank; anything else (a tab, a line break) ends the list.
+    if (pos[0] != L' ' || pos[1] == L'\0')
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image
+
+void Image::SetImageString(const std::wstring& text) {
+  current_frame = 0;
+  playing = false;
+  image_info.reset();
+  Init();
+  image_string = text;
+  file = text;
+  Parse(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ImageInfo
+
+ImageInfo::~ImageInfo() {
+  for (HBITMAP frame : frames) {
+    if (frame)
+      ::DeleteObject(frame);
+  }
+}
+
+HBITMAP ImageInfo::GetFrame(int index) const {
+  if (index < 0 || index >= GetFrameCount())
+    return nullptr;
+  return frames[index];
+}
+
+int ImageInfo::GetFrameDelayMs(int index) const {
+  if (index < 0 || index >= static_cast<int>(frame_delays.size()))
+    return 0;
+  return static_cast<int>(frame_delays[index]) * 10;
+}
+
+std::unique_ptr<ImageInfo> ImageInfo::LoadFromFile(const std::wstring& path) {
+  Gdiplus::Bitmap bitmap(path.c_str());
+  if (bitmap.GetLastStatus() != Gdiplus::Ok)
+    return nullptr;
+
+  UINT frame_count = 0;
+  const UINT dimension_count = bitmap.GetFrameDimensionsCount();
+  if (dimension_count > 0) {
+    std::vector<GUID> dimensions(dimension_count);
+    if (bitmap.GetFrameDimensionsList(dimensions.data(), dimension_count) == Gdiplus::Ok)
+      frame_count = bitmap.GetFrameCount(&dimensions[0]);
+  }
+  if (frame_count == 0)
+    frame_count = 1;
+
+  auto info = std::make_unique<ImageInfo>();
+  if (frame_count > 1) {
+    const UINT size = bitmap.GetPropertyItemSize(PropertyTagFrameDelay);
+    if (size < sizeof(Gdiplus::PropertyItem))
+      return nullptr;
+    std::vector<BYTE> buffer(size);
+    auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
+    if (bitmap.GetPropertyItem(PropertyTagFrameDelay, size, item) != Gdiplus::Ok || !item->value)
+      return nullptr;
+    const UINT values = item->length / sizeof(uint32_t);
+    const auto* delays = static_cast<const uint32_t*>(item->value);
+    info->frame_delays.assign(delays, delays + values);
+  }
+
+  for (UINT i = 0; i < frame_count; ++i) {
+    if (frame_count > 1 &&
+        bitmap.SelectActiveFrame(&Gdiplus::FrameDimensionTime, i) != Gdiplus::Ok) {
+      return nullptr;  // the bitmaps made so far go with |info|
+    }
+    HBITMAP frame = nullptr;
+    if (bitmap.GetHBITMAP(Gdiplus::Color(0xFF000000), &frame) != Gdiplus::Ok || !frame)
+      return nullptr;
+    info->frames.push_back(frame);
+  }
+
+  info->width = static_cast<int>(bitmap.GetWidth());
+  info->height = static_cast<int>(bitmap.GetHeight());
+  info->path = path;
+
+  const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
+  info->alpha = (format & PixelFormatAlpha) != 0;
+  if ((format & PixelFormatIndexed) != 0) {
+    const INT palette_size = bitmap.GetPaletteSize();
+    if (palette_size > 0) {
+      std::vector<BYTE> buffer(palette_size);
+      auto* palette = reinterpret_cast<Gdiplus::ColorPalette*>(buffer.data());
+      if (bitmap.GetPalette(palette, palette_size) == Gdiplus::Ok)
+        info->alpha = (palette->Flags & Gdiplus::PaletteFlagsHasAlpha) != 0;
+    }
+  }
+  if (format == PixelFormat32bppARGB)
+    info->alpha = FramesHaveTransparentPixels(info->frames, info->width, info->height);
+  return info;
+}
+
+}  // namespace ui
