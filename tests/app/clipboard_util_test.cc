@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objidl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <gdiplus.h>
 
 #include <string>
