@@ -188,7 +188,7 @@ TEST_F(ClipboardTest, BitmapToDibBytesMakesABmpFile) {
   EXPECT_EQ(bmp.size(), file.bfSize);
   EXPECT_EQ(7, info.biWidth);
   EXPECT_EQ(5, info.biHeight);
-  EXPECT_EQ(BI_RGB, info.biCompression);
+  EXPECT_EQ(static_cast<DWORD>(BI_RGB), info.biCompression);
   if (info.biBitCount == 24) {
     EXPECT_EQ(54u, file.bfOffBits);
     EXPECT_EQ(54u + 5 * 24, file.bfSize);  // rows of 21 bytes padded to 24
