@@ -130,6 +130,14 @@ TEST_F(LogTest, LongNarrowAndWideMessagesAreWhole) {
   EXPECT_EQ(UTF16ToUTF8(wide) + "|7", lines[1].substr(lines[1].find("] ") + 2));
 }
 
+TEST_F(LogTest, UnformattableMessageIsLoggedWithEmptyBody) {
+  std::string huge(32 * 1024 * 1024, 'h');
+  VLOG(LV_APP, "%s", huge.c_str());
+  std::vector<std::string> lines = Lines(ReadAll(LogPath()).substr(3));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(lines[0].size() - 2, lines[0].find("] "));
+}
+
 TEST_F(LogTest, HeaderByFlags) {
   struct Case {
     uint32_t flags;

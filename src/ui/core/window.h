@@ -22,10 +22,6 @@ class Control;
 using EventCallbackList = std::vector<EventCallback>;
 using EventMap = std::map<EventType, EventCallbackList>;
 
-// Runs |listeners| in order with |event|; the first that returns false ends the run with false.
-// An empty listener is a programming error and throws std::bad_function_call.
-bool InvokeEventCallbacks(const EventCallbackList& listeners, EventArgs* event);
-
 // Sees a window's messages before the window's own handling. Setting |handled| ends the
 // processing of that message (mouse moves excepted: the window still tracks the hover).
 class IUIMessageFilter {
@@ -162,6 +158,7 @@ class Window : public virtual velt::SupportWeakCallback {
   // sends none to a window updated with UpdateLayeredWindow.
   void Invalidate(const RECT& rc);
   // Set by controls whose layout changed; the next paint arranges them.
+  void SetUpdateNeeded() { update_needed_ = true; }
   void SetArrange(bool arrange) { update_needed_ = arrange; }
   bool IsArrangeNeeded() const { return update_needed_; }
 
@@ -179,8 +176,8 @@ class Window : public virtual velt::SupportWeakCallback {
   bool IsLayeredPainting() const { return layered_painting_; }
   void SetLayeredPainting(bool layered) { layered_painting_ = layered; }
   bool IsFirstLayout() const { return first_layout_; }
-  Shadow& GetShadow() { return shadow_; }
-  const Shadow& GetShadow() const { return shadow_; }
+  Shadow* GetShadow() { return &shadow_; }
+  const Shadow* GetShadow() const { return &shadow_; }
   // Shortcuts to the shadow.
   RECT GetShadowCorner() const { return shadow_.GetShadowCorner(); }
   bool IsShadowAttached() const { return shadow_.IsShadowAttached(); }
