@@ -1,0 +1,202 @@
+#include "base/thread/framework_thread.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/message_loop/message_loop.h"
+#include "base/thread/thread_registry.h"
+#include "base/time/time_delta.h"
+#include "gtest/gtest.h"
+#include "thread_test_util.h"
+
+namespace {
+
+using velt_test::Event;
+using velt_test::RunOn;
+
+class HookThread : public velt::FrameworkThread {
+ public:
+  HookThread() : FrameworkThread("hook thread") {}
+  ~HookThread() override { Stop(); }
+
+  std::atomic<int> init_count{0};
+  std::atomic<int> cleanup_count{0};
+  std::atomic<DWORD> init_thread{0};
+  std::atomic<bool> loop_at_init{false};
+
+ protected:
+  void Init() override {
+    Sleep(20);  // Start must still wait for this
+    init_thread = GetCurrentThreadId();
+    loop_at_init = velt::MessageLoop::current() != nullptr;
+    ++init_count;
+  }
+  void Cleanup() override { ++cleanup_count; }
+};
+
+TEST(FrameworkThreadTest, StartReturnsAfterInitRanOnTheThread) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  EXPECT_TRUE(thread.IsRunning());
+  EXPECT_EQ(thread.init_count.load(), 1);
+  EXPECT_TRUE(thread.loop_at_init.load());
+  EXPECT_NE(thread.init_thread.load(), GetCurrentThreadId());
+  EXPECT_TRUE(thread.message_loop_proxy());
+  EXPECT_EQ(thread.thread_name(), "hook thread");
+  const DWORD worker = RunOn(thread, [] { return GetCurrentThreadId(); });
+  EXPECT_EQ(worker, thread.init_thread.load());
+
+  thread.Stop();
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_EQ(thread.cleanup_count.load(), 1);
+  EXPECT_FALSE(thread.message_loop_proxy());
+  EXPECT_EQ(thread.message_loop(), nullptr);
+  thread.Stop();  // a second Stop does nothing
+  EXPECT_EQ(thread.cleanup_count.load(), 1);
+}
+
+TEST(FrameworkThreadTest, StartOnAThreadWithALoopStartsNothing) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  const DWORD id = thread.thread_id();
+  EXPECT_TRUE(thread.Start(velt::kDefaultLoop));
+  EXPECT_EQ(thread.thread_id(), id);
+  EXPECT_EQ(thread.init_count.load(), 1);
+}
+
+TEST(FrameworkThreadTest, StopOnANeverStartedThreadDoesNothing) {
+  HookThread thread;
+  thread.Stop();
+  thread.Stop();
+  EXPECT_EQ(thread.cleanup_count.load(), 0);
+  EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(FrameworkThreadTest, ThreadCanStartAgainAfterStop) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  thread.Stop();
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  EXPECT_TRUE(RunOn(thread, [] { return true; }));
+  thread.Stop();
+  EXPECT_EQ(thread.init_count.load(), 2);
+  EXPECT_EQ(thread.cleanup_count.load(), 2);
+}
+
+TEST(FrameworkThreadTest, StartReportsAThreadThatCannotBeStarted) {
+  HookThread thread;
+  velt::testing_hooks::FailNextThreadCreate();
+  EXPECT_FALSE(thread.Start(velt::kDefaultLoop));
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_EQ(thread.init_count.load(), 0);
+  EXPECT_FALSE(thread.message_loop_proxy());
+  thread.Stop();  // nothing to stop, nothing to wait for
+  // A later attempt can still succeed.
+  EXPECT_TRUE(thread.Start(velt::kDefaultLoop));
+}
+
+TEST(FrameworkThreadTest, StopRunsTheTasksQueuedBeforeIt) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  auto proxy = thread.message_loop_proxy();
+  Event gate;
+  std::vector<int> ran;  // touched only on the worker, read after Stop
+  int delayed_destroyed = 0;
+  auto token = std::make_shared<velt_test::Token>(&delayed_destroyed);
+  bool delayed_ran = false;
+  ASSERT_TRUE(proxy->PostTask([&gate] { gate.Wait(); }));
+  for (int i = 1; i <= 3; ++i)
+    ASSERT_TRUE(proxy->PostTask([&ran, i] { ran.push_back(i); }));
+  ASSERT_TRUE(proxy->PostDelayedTask([token, &delayed_ran] { delayed_ran = true; },
+                                     velt::TimeDelta::FromSeconds(3600)));
+  token.reset();
+  std::thread opener([&gate] {
+    Sleep(50);
+    gate.Set();
+  });
+  const DWORD start = GetTickCount();
+  thread.Stop();  // posts the quit behind the three tasks
+  opener.join();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(delayed_ran);                 // a delayed task that is not due does not hold it
+  EXPECT_EQ(delayed_destroyed, 1);           // ...and is disposed of with the loop
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  EXPECT_FALSE(proxy->PostTask([] {}));      // the loop is gone
+}
+
+TEST(FrameworkThreadTest, ImmediateTasksFromOtherThreadsKeepTheirOrder) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kDefaultLoop));
+  auto proxy = thread.message_loop_proxy();
+  constexpr int kPerPoster = 400;
+  std::vector<std::pair<int, int>> seen;  // (poster, sequence), on the worker only
+  auto post_all = [&](int poster) {
+    for (int i = 0; i < kPerPoster; ++i)
+      proxy->PostTask([&seen, poster, i] { seen.emplace_back(poster, i); });
+  };
+  std::thread a(post_all, 0);
+  std::thread b(post_all, 1);
+  a.join();
+  b.join();
+  const size_t count = RunOn(thread, [&seen] { return seen.size(); });
+  ASSERT_EQ(count, 2u * kPerPoster);
+  int next[2] = {0, 0};
+  for (const auto& entry : seen) {
+    EXPECT_EQ(entry.second, next[entry.first]) << "poster " << entry.first;
+    next[entry.first] = entry.second + 1;
+  }
+}
+
+TEST(FrameworkThreadTest, IOLoopRunsImmediateAndDelayedTasks) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kIOLoop));
+  auto proxy = thread.message_loop_proxy();
+  Event done;
+  std::vector<int> order;
+  proxy->PostDelayedTask([&] { order.push_back(2); done.Set(); },
+                         velt::TimeDelta::FromMilliseconds(30));
+  proxy->PostTask([&] { order.push_back(1); });
+  ASSERT_TRUE(done.Wait());
+  thread.Stop();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+class DefaultLoopFactory : public velt::CustomLoopFactory {
+ public:
+  std::shared_ptr<velt::MessageLoop> CreateLoop() override {
+    ++created;
+    return std::make_shared<velt::MessageLoop>();
+  }
+  int created = 0;
+};
+
+TEST(FrameworkThreadTest, CustomLoopComesFromTheFactory) {
+  HookThread thread;
+  auto factory = std::make_shared<DefaultLoopFactory>();
+  ASSERT_TRUE(thread.StartWithCustomLoop(factory));
+  EXPECT_EQ(thread.loop_type(), velt::kCustomLoop);
+  EXPECT_TRUE(RunOn(thread, [] { return velt::MessageLoop::current() != nullptr; }));
+  thread.Stop();
+  EXPECT_EQ(factory->created, 1);
+  EXPECT_EQ(factory.use_count(), 1);  // the thread let go of it
+}
+
+TEST(FrameworkThreadTest, AdoptedThreadRunsUntilStopped) {
+  HookThread adopted;
+  std::thread host([&adopted] { adopted.RunOnCurrentThread(velt::kDefaultLoop); });
+  for (int i = 0; i < 1000 && !adopted.message_loop_proxy(); ++i)
+    Sleep(5);
+  ASSERT_TRUE(adopted.message_loop_proxy());
+  EXPECT_EQ(RunOn(adopted, [] { return velt::FrameworkThread::Current() != nullptr; }), true);
+  adopted.Stop();  // no OS handle of its own: posts the quit and returns
+  host.join();
+  EXPECT_EQ(adopted.cleanup_count.load(), 1);
+  EXPECT_FALSE(adopted.IsRunning());
+}
+
+}  // namespace
