@@ -1,0 +1,188 @@
+#include "ui/core/global_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/core/multi_language.h"
+#include "ui/core/xml_markup.h"
+#include "ui/utils/ui_string_util.h"
+#include "ui_test_util.h"
+
+namespace {
+
+using ui::GlobalResources;
+
+std::wstring SourceFile(const std::wstring& relative) {
+  std::wstring root = L"Z:" TESSALY_SOURCE_DIR_W L"/";
+  return ui::NormalizePath(root + relative);
+}
+
+TEST(UiStringUtilTest, NormalizePath) {
+  EXPECT_EQ(L"C:\\a\\b\\c", ui::NormalizePath(L"C:/a//b\\\\c"));
+  EXPECT_EQ(L"a\\\\b", ui::NormalizePath(L"a\\\\\\b"));  // three become two
+  EXPECT_EQ(L"..\\x\\.\\y", ui::NormalizePath(L"../x/./y"));
+  EXPECT_EQ(L"", ui::NormalizePath(L""));
+}
+
+TEST(UiStringUtilTest, SplitString) {
+  using List = std::vector<std::wstring>;
+  EXPECT_EQ((List{L"btn", L"big"}), ui::SplitString(L"  btn  big ", L" "));
+  EXPECT_EQ((List{L"KEY ", L" a", L"b"}), ui::SplitString(L"KEY = a=b", L"="));
+  EXPECT_EQ(List{}, ui::SplitString(L"", L" "));
+  EXPECT_EQ(List{}, ui::SplitString(L"   ", L" "));
+  EXPECT_EQ((List{L"a", L"b", L"c"}), ui::SplitString(L"a,b;c", L",;"));
+}
+
+TEST(UiStringUtilTest, ReplaceAll) {
+  std::wstring text = L"one\\ntwo\\n";
+  EXPECT_EQ(2, ui::ReplaceAll(L"\\n", L"\n", text));
+  EXPECT_EQ(L"one\ntwo\n", text);
+  EXPECT_EQ(0, ui::ReplaceAll(L"", L"x", text));
+  EXPECT_EQ(0, ui::ReplaceAll(L"zz", L"x", text));
+  std::wstring grow = L"aa";
+  EXPECT_EQ(2, ui::ReplaceAll(L"a", L"aa", grow));  // no re-scan of the replacement
+  EXPECT_EQ(L"aaaa", grow);
+}
+
+TEST(UiStringUtilTest, AnsiToWide) {
+  std::wstring out = L"old";
+  EXPECT_TRUE(ui::AnsiToWide("abc", out));
+  EXPECT_EQ(L"abc", out);
+  EXPECT_TRUE(ui::AnsiToWide("", out));
+  EXPECT_EQ(L"", out);
+}
+
+TEST(GlobalResourcesTest, ResourceRootGetsATrailingSeparator) {
+  const std::wstring saved = GlobalResources::GetResourcePath();
+  GlobalResources::SetResourcePath(L"C:\\app\\themes\\default");
+  EXPECT_EQ(L"C:\\app\\themes\\default\\", GlobalResources::GetResourcePath());
+  GlobalResources::SetResourcePath(L"C:/app/");
+  EXPECT_EQ(L"C:/app/", GlobalResources::GetResourcePath());
+  GlobalResources::SetResourcePath(L"");
+  EXPECT_EQ(L"", GlobalResources::GetResourcePath());
+  GlobalResources::SetResourcePath(saved);
+}
+
+TEST(GlobalResourcesTest, TextColors) {
+  GlobalResources::AddTextColor(L"gr_blue", L"#ff006DD9");
+  GlobalResources::AddTextColor(L"gr_short", L"#a8a8a8");
+  EXPECT_EQ(0xFF006DD9u, GlobalResources::GetTextColor(L"gr_blue"));
+  EXPECT_EQ(0x00A8A8A8u, GlobalResources::GetTextColor(L"gr_short"));
+  EXPECT_EQ(0u, GlobalResources::GetTextColor(L""));
+  EXPECT_EQ(0u, GlobalResources::GetTextColor(L"gr_undefined"));
+  EXPECT_EQ(L"#ff006DD9", GlobalResources::GetColorString(L"gr_blue"));
+  EXPECT_EQ(L"", GlobalResources::GetColorString(L"gr_undefined"));
+  GlobalResources::AddTextColor(L"gr_blue", L"#ff000001");
+  EXPECT_EQ(0xFF000001u, GlobalResources::GetTextColor(L"gr_blue"));
+}
+
+TEST(GlobalResourcesTest, GlobalDocumentKeepsFontIndexesInDocumentOrder) {
+  const int first = GlobalResources::GetFontCount();
+  ui::XmlDocument doc;
+  ASSERT_TRUE(doc.Load(
+      L"<Global defaultfontcolor=\"gd_text\" disabledfontcolor=\"gd_disabled\">"
+      L"<Font name=\"arial\" size=\"10\"/>"
+      L"<Font size=\"12\"/>"
+      L"<Font name=\"system\" size=\"14\" bold=\"true\" underline=\"true\" italic=\"TRUE\"/>"
+      L"<Image name=\"ignored\" value=\"x.png\"/>"
+      L"<Class name=\"gd_class\" value=\"width=&quot;10&quot;\"/>"
+      L"<Class value=\"nameless\"/>"
+      L"<TextColor name=\"gd_red\" value=\"#ffff0000\"/>"
+      L"</Global>"));
+  const std::wstring saved_default = GlobalResources::GetDefaultTextColor();
+  const std::wstring saved_disabled = GlobalResources::GetDefaultDisabledTextColor();
+  GlobalResources::ApplyGlobalDocument(doc.GetRoot());
+
+  ASSERT_EQ(first + 3, GlobalResources::GetFontCount());
+  const ui::FontInfo* arial = GlobalResources::GetFontInfo(first);
+  ASSERT_NE(nullptr, arial);
+  EXPECT_NE(nullptr, arial->handle);
+  EXPECT_EQ(L"arial", arial->face);
+  EXPECT_EQ(10, arial->size);
+  // The nameless Font keeps its place with a placeholder.
+  EXPECT_EQ(nullptr, GlobalResources::GetFont(first + 1));
+  ASSERT_NE(nullptr, GlobalResources::GetFontInfo(first + 1));
+  const ui::FontInfo* system = GlobalResources::GetFontInfo(first + 2);
+  ASSERT_NE(nullptr, system);
+  EXPECT_EQ(GlobalResources::IsNewSystem() ? L"微软雅黑" : L"新宋体", system->face);
+  EXPECT_TRUE(system->bold);
+  EXPECT_TRUE(system->underline);
+  EXPECT_FALSE(system->italic);
+  LOGFONTW log_font = {};
+  ASSERT_TRUE(::GetObjectW(system->handle, sizeof(log_font), &log_font));
+  EXPECT_EQ(-14, log_font.lfHeight);
+  EXPECT_EQ(1, log_font.lfUnderline);
+  EXPECT_EQ(nullptr, GlobalResources::GetFontInfo(-1));
+  EXPECT_EQ(nullptr, GlobalResources::GetFont(GlobalResources::GetFontCount()));
+
+  EXPECT_EQ(L"width=\"10\"", GlobalResources::GetClassAttributes(L"gd_class"));
+  EXPECT_EQ(L"", GlobalResources::GetClassAttributes(L""));
+  EXPECT_EQ(0xFFFF0000u, GlobalResources::GetTextColor(L"gd_red"));
+  EXPECT_EQ(L"", GlobalResources::GetColorString(L"ignored"));
+  EXPECT_EQ(L"gd_text", GlobalResources::GetDefaultTextColor());
+  EXPECT_EQ(L"gd_disabled", GlobalResources::GetDefaultDisabledTextColor());
+  GlobalResources::SetDefaultTextColor(saved_default);
+  GlobalResources::SetDefaultDisabledTextColor(saved_disabled);
+}
+
+TEST(GlobalResourcesTest, FontMetricsFilledOnRequest) {
+  const int index = GlobalResources::GetFontCount();
+  ASSERT_NE(nullptr, GlobalResources::AddFont(L"arial", 20, false, false, false));
+  EXPECT_EQ(0, GlobalResources::GetFontInfo(index)->metrics.tmHeight);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  EXPECT_GT(GlobalResources::GetFontInfo(index, dc)->metrics.tmHeight, 10);
+  ::DeleteDC(dc);
+}
+
+TEST(GlobalResourcesTest, ShippedAssets) {
+  // The client's global.xml and language file.
+  GlobalResources::SetResourcePath(SourceFile(L"themes/default"));
+  ui::XmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(L"global.xml")) << doc.GetLastErrorMessage().c_str();
+  ASSERT_STREQ(L"Global", doc.GetRoot().GetName());
+  const int first = GlobalResources::GetFontCount();
+  GlobalResources::ApplyGlobalDocument(doc.GetRoot());
+  EXPECT_EQ(first + 28, GlobalResources::GetFontCount());
+  for (int i = first; i < first + 28; ++i)
+    EXPECT_NE(nullptr, GlobalResources::GetFont(i)) << "font " << i - first;
+  EXPECT_EQ(L"arial", GlobalResources::GetFontInfo(first + 12)->face);
+  EXPECT_EQ(14, GlobalResources::GetFontInfo(first + 12)->size);
+  EXPECT_EQ(0xFF333333u, GlobalResources::GetTextColor(L"textdefaultcolor"));
+  EXPECT_EQ(0xFFA1AEBCu, GlobalResources::GetTextColor(L"textdefaultdisablecolor"));
+
+  const std::wstring language = SourceFile(L"lang/zh_CN/gdstrings.ini");
+  ui::MutiLanSupport table;
+  ASSERT_TRUE(table.LoadStringTable(language));
+  EXPECT_EQ(L"确 定", table.GetString(L"STRING_OK"));
+  EXPECT_EQ(L"图片预览", table.GetString(L"STRID_IMAGEVIEWFORM_TITLE"));
+}
+
+TEST(GlobalResourcesTest, StartupReadsGlobalXmlAndStartsGdiplus) {
+  ui_test::TempDir dir;
+  ASSERT_TRUE(ui_test::WriteBytes(
+      dir.File(L"global.xml"),
+      "\xEF\xBB\xBF<Global><Font name=\"arial\" size=\"11\"/>"
+      "<TextColor name=\"startup_color\" value=\"#ff102030\"/></Global>"));
+  const int first = GlobalResources::GetFontCount();
+  bool asked = false;
+  GlobalResources::Startup(dir.path().substr(0, dir.path().size() - 1),
+                           [&asked](const std::wstring&) -> ui::Control* {
+                             asked = true;
+                             return nullptr;
+                           });
+  EXPECT_EQ(dir.path(), GlobalResources::GetResourcePath());
+  EXPECT_EQ(first + 1, GlobalResources::GetFontCount());
+  EXPECT_EQ(0xFF102030u, GlobalResources::GetTextColor(L"startup_color"));
+  ASSERT_TRUE(GlobalResources::GetCreateControlCallback());
+  GlobalResources::GetCreateControlCallback()(L"Custom");
+  EXPECT_TRUE(asked);
+
+  // GDI+ runs: a solid brush can be made.
+  Gdiplus::SolidBrush brush{Gdiplus::Color(0xFF000000)};
+  EXPECT_EQ(Gdiplus::Ok, brush.GetLastStatus());
+  GlobalResources::Shutdown();
+  EXPECT_EQ(0, GlobalResources::GetFontCount());
+}
+
+}  // namespace
