@@ -12,3 +12,9 @@ if(TARGET tessaly_app_core)
   tessaly_add_test(NAME app_clipboard_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/clipboard_util_test.cc LIBS tessaly_app_core GUI)
 endif()
+
+# Process applications and the renderer's half of the query bridge on the engine stand-in.
+if(TARGET tessaly_app_cef)
+  tessaly_add_test(NAME app_client_app_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/client_app_test.cc LIBS tessaly_app_cef)
+endif()
