@@ -196,22 +196,23 @@ class UIThread : public velt::FrameworkThread {
   ~UIThread() override { Stop(); }
 };
 
+struct BoxSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchBox(HWND hwnd, LPARAM param) {
+  wchar_t title[64] = {};
+  GetWindowTextW(hwnd, title, 64);
+  if (lstrcmpW(title, kBoxTitle) == 0 && IsWindowVisible(hwnd)) {
+    reinterpret_cast<BoxSearch*>(param)->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindBoxOf(DWORD thread_id) {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  EnumThreadWindows(
-      thread_id,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        wchar_t title[64] = {};
-        GetWindowTextW(hwnd, title, 64);
-        if (lstrcmpW(title, kBoxTitle) == 0 && IsWindowVisible(hwnd)) {
-          reinterpret_cast<Search*>(param)->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  BoxSearch search;
+  EnumThreadWindows(thread_id, &MatchBox, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -23,8 +23,12 @@ WinUIMessagePump::WinUIMessagePump() { CreateMessageWindow(); }
 
 WinUIMessagePump::~WinUIMessagePump() {
   if (window_) {
+    // Cut the window off first: a late wake-up message must not reach a dead pump.
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+    // The last reference may go on a posting thread, which cannot destroy another thread's
+    // window; the window's own thread then does it.
+    if (!DestroyWindow(window_))
+      PostMessageW(window_, WM_CLOSE, 0, 0);
   }
   UnregisterClassW(kWindowClass, ModuleOfThisCode());
 }

@@ -14,6 +14,12 @@ namespace velt {
 
 class FrameworkThread;
 
+// The identifiers under which the setup programs register their two framework threads.
+enum ThreadId {
+  kThreadUI = 1,    // the main thread with the UI loop; owns every window
+  kThreadMisc = 2,  // "misc thread (global)": runs the install or uninstall steps
+};
+
 // The process-wide map from small identifiers to framework threads, so that any code can post a
 // closure to "thread 2" without holding the thread. Created on first use, destroyed at exit.
 //
