@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/message_loop/message_loop.h"
+#include "base/message_loop/win_io_message_pump.h"
 #include "base/thread/thread_registry.h"
 #include "base/time/time_delta.h"
 #include "gtest/gtest.h"
@@ -164,6 +166,54 @@ TEST(FrameworkThreadTest, IOLoopRunsImmediateAndDelayedTasks) {
   ASSERT_TRUE(done.Wait());
   thread.Stop();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// Counts the completions of one overlapped write.
+class WriteHandler : public velt::WinIOMessagePump::IOHandler {
+ public:
+  void OnIOCompleted(velt::WinIOMessagePump::IOContext* context, DWORD bytes,
+                     DWORD error) override {
+    this->context = context;
+    this->bytes = bytes;
+    this->error = error;
+    on_thread = GetCurrentThreadId();
+    done.Set();
+  }
+  velt::WinIOMessagePump::IOContext* context = nullptr;
+  DWORD bytes = 0;
+  DWORD error = 1;
+  DWORD on_thread = 0;
+  Event done;
+};
+
+TEST(FrameworkThreadTest, IOLoopHandsCompletionsToTheirHandler) {
+  HookThread thread;
+  ASSERT_TRUE(thread.Start(velt::kIOLoop));
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"velt_io_" +
+                            std::to_wstring(GetCurrentProcessId()) + L".bin";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_FLAG_OVERLAPPED | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  WriteHandler handler;
+  velt::WinIOMessagePump::IOContext context = {};
+  context.handler = &handler;
+  const bool registered = RunOn(thread, [file, &handler] {
+    auto* pump = static_cast<velt::WinIOMessagePump*>(velt::MessageLoop::current()->pump());
+    return pump->RegisterIOHandler(file, &handler);
+  });
+  ASSERT_TRUE(registered);
+  const char data[] = "0123456789";
+  const BOOL wrote = WriteFile(file, data, 10, nullptr, &context.overlapped);
+  ASSERT_TRUE(wrote || GetLastError() == ERROR_IO_PENDING);
+  ASSERT_TRUE(handler.done.Wait());
+  EXPECT_EQ(handler.context, &context);
+  EXPECT_EQ(handler.bytes, 10u);
+  EXPECT_EQ(handler.error, 0u);
+  EXPECT_EQ(handler.on_thread, thread.init_thread.load());
+  thread.Stop();
+  CloseHandle(file);
 }
 
 class DefaultLoopFactory : public velt::CustomLoopFactory {
