@@ -68,10 +68,19 @@ TEST_F(PainterTest, NineGridKeepsCornersUnscaled) {
       EXPECT_EQ(Coded(15 + i, 15 + j), canvas.At(95 + i, 35 + j));
     }
   }
-  // The middle 10 x 10 block covers 90 x 30.
-  EXPECT_EQ(0xFF808080u, canvas.At(50, 20));
-  EXPECT_EQ(0xFF808080u, canvas.At(6, 6));
-  EXPECT_EQ(0xFF808080u, canvas.At(93, 33));
+  // The middle 10 x 10 block covers 90 x 30, stretched with a plain blit (an opaque picture
+  // in a window without layered painting: its alpha bytes do not matter).
+  EXPECT_EQ(0x808080u, canvas.At(50, 20) & 0xFFFFFF);
+  EXPECT_EQ(0x808080u, canvas.At(6, 6) & 0xFFFFFF);
+  EXPECT_EQ(0x808080u, canvas.At(93, 33) & 0xFFFFFF);
+}
+
+TEST_F(PainterTest, LayeredPaintingAlphaBlendsScaledParts) {
+  ui::ScopedBitmap source = MakeSource(4, 4, [](int, int) { return 0xFF808080u; });
+  DibCanvas layered(40, 40);
+  Painter::DrawImage(layered.dc(), true, kEverywhere, source.Get(), false, {0, 0, 40, 40},
+                     {0, 0, 4, 4}, {0, 0, 0, 0}, 255, false, false);
+  EXPECT_EQ(0xFF808080u, layered.At(20, 20));  // alpha kept for the layered window
 }
 
 TEST_F(PainterTest, HorizontalTilingCutsTheLastTile) {

@@ -25,8 +25,9 @@ TEST_P(XmlErrorTest, FailsWithItsMessage) {
   XmlDocument doc;
   EXPECT_FALSE(doc.Load(c.text));
   EXPECT_EQ(c.message, doc.GetLastErrorMessage());
-  if (c.location)
+  if (c.location) {
     EXPECT_EQ(c.location, doc.GetLastErrorLocation());
+  }
   EXPECT_FALSE(doc.GetRoot().IsValid());
 }
 
@@ -50,14 +51,14 @@ TEST(XmlMarkupTest, EmptyElementWithoutBlankIsEmpty) {
   ASSERT_TRUE(doc.Load(L"<Window><Control/><Label text=\"x\"/></Window>"));
   XmlNode root = doc.GetRoot();
   EXPECT_STREQ(L"Window", root.GetName());
-  XmlNode control = root.GetFirstChild();
+  XmlNode control = root.GetFirstChildNode();
   EXPECT_STREQ(L"Control", control.GetName());
   EXPECT_FALSE(control.HasChildren());
   EXPECT_EQ(0, control.GetAttributeCount());
-  XmlNode label = control.GetNextSibling();
+  XmlNode label = control.GetNextSiblingNode();
   ASSERT_TRUE(label.IsValid());
   EXPECT_STREQ(L"Label", label.GetName());
-  EXPECT_FALSE(label.GetNextSibling().IsValid());
+  EXPECT_FALSE(label.GetNextSiblingNode().IsValid());
 }
 
 TEST(XmlMarkupTest, TreeStructureAndValues) {
@@ -67,9 +68,9 @@ TEST(XmlMarkupTest, TreeStructureAndValues) {
   XmlNode a = doc.GetRoot();
   EXPECT_STREQ(L"a", a.GetName());
   EXPECT_STREQ(L"hello", a.GetValue());
-  XmlNode b = a.GetFirstChild();
+  XmlNode b = a.GetFirstChildNode();
   EXPECT_STREQ(L"b", b.GetName());
-  XmlNode c = b.GetNextSibling();
+  XmlNode c = b.GetNextSiblingNode();
   EXPECT_STREQ(L"c", c.GetName());
   EXPECT_STREQ(L"inner", c.GetValue());
   EXPECT_STREQ(L"a", c.GetParent().GetName());
@@ -135,20 +136,20 @@ TEST(XmlMarkupTest, RootVariants) {
   // The closing tag of the root may be missing at the end of the text.
   ASSERT_TRUE(doc.Load(L"<root x=\"1\"><child/>"));
   EXPECT_STREQ(L"root", doc.GetRoot().GetName());
-  EXPECT_STREQ(L"child", doc.GetRoot().GetFirstChild().GetName());
+  EXPECT_STREQ(L"child", doc.GetRoot().GetFirstChildNode().GetName());
   ASSERT_TRUE(doc.Load(L"<root>text"));
   EXPECT_STREQ(L"root", doc.GetRoot().GetName());
   EXPECT_STREQ(L"text", doc.GetRoot().GetValue());
   // A second element after the root is its sibling.
   ASSERT_TRUE(doc.Load(L"<one/><two/>"));
-  EXPECT_STREQ(L"two", doc.GetRoot().GetNextSibling().GetName());
+  EXPECT_STREQ(L"two", doc.GetRoot().GetNextSiblingNode().GetName());
   // A comment alone loads, without a root.
   ASSERT_TRUE(doc.Load(L"<!-- nothing here -->"));
   EXPECT_FALSE(doc.GetRoot().IsValid());
   EXPECT_EQ(0, doc.GetRoot().GetAttributeCount());
   // A comment without its end swallows the rest.
   ASSERT_TRUE(doc.Load(L"<a/><!-- open <b/>"));
-  EXPECT_FALSE(doc.GetRoot().GetNextSibling().IsValid());
+  EXPECT_FALSE(doc.GetRoot().GetNextSiblingNode().IsValid());
 }
 
 TEST(XmlMarkupTest, DeepNestingRefused) {

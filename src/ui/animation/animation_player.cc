@@ -41,6 +41,8 @@ void AnimationPlayerBase::Start() {
   CancelSteps();
   elapsed_ms_ = 0;
   reverse_ = false;
+  // A started player has run: a Reverse right after it turns around instead of starting over.
+  first_run_ = false;
   Play();
 }
 

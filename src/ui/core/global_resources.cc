@@ -158,7 +158,7 @@ void GlobalResources::ApplyGlobalDocument(const XmlNode& root) {
   if (root.GetAttributeValue(L"disabledfontcolor", value))
     SetDefaultDisabledTextColor(value);
 
-  for (XmlNode node = root.GetFirstChild(); node.IsValid(); node = node.GetNextSibling()) {
+  for (XmlNode node = root.GetFirstChildNode(); node.IsValid(); node = node.GetNextSiblingNode()) {
     const std::wstring element = node.GetName();
     if (element == L"Font") {
       ApplyGlobalFont(node);

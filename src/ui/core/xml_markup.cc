@@ -62,13 +62,13 @@ XmlNode XmlNode::GetParent() const {
   return XmlNode(document_, document_->elements_[element_].parent);
 }
 
-XmlNode XmlNode::GetFirstChild() const {
+XmlNode XmlNode::GetFirstChildNode() const {
   if (!IsValid())
     return XmlNode();
   return XmlNode(document_, document_->elements_[element_].first_child);
 }
 
-XmlNode XmlNode::GetNextSibling() const {
+XmlNode XmlNode::GetNextSiblingNode() const {
   if (!IsValid())
     return XmlNode();
   return XmlNode(document_, document_->elements_[element_].next_sibling);

@@ -25,9 +25,10 @@ class XmlNode {
   const wchar_t* GetName() const;
   // Text content of the element (empty for an empty element).
   const wchar_t* GetValue() const;
+  // (Not GetFirstChild/GetNextSibling: windowsx.h defines macros of those names.)
   XmlNode GetParent() const;
-  XmlNode GetFirstChild() const;
-  XmlNode GetNextSibling() const;
+  XmlNode GetFirstChildNode() const;
+  XmlNode GetNextSiblingNode() const;
   bool HasChildren() const;
   bool HasAttributes() const { return GetAttributeCount() > 0; }
 
