@@ -50,10 +50,11 @@ class Window : public virtual velt::SupportWeakCallback {
   ~Window() override;
 
   // Registers the class and creates the native window with this object as creation parameter.
-  // Null on failure. Ownership: when no native window was ever made (class registration failed,
-  // or CreateWindowExW failed before WM_NCCREATE) the caller still owns the object and deletes
-  // it; once WM_NCCREATE was seen the window's own final message decides (a skinned window
-  // deletes itself), so the caller must not touch it after a null return.
+  // Null on failure. Ownership on failure: when no native window was ever made (class
+  // registration failed, or CreateWindowExW failed before WM_NCCREATE) the caller still owns the
+  // object and deletes it; NoNativeWindowMade() tells this case right after the call. Once
+  // WM_NCCREATE was seen the window's final message decides (a skinned window deletes itself),
+  // so the caller must not touch the object after such a null return.
   virtual HWND Create(HWND parent, const wchar_t* window_name, DWORD style, DWORD ex_style,
                       bool layered = true, const RECT& rc = RECT{0, 0, 0, 0});
   // Closes with the root's hide animation and WM_CLOSE 300 ms later when the system can fade,
@@ -69,8 +70,10 @@ class Window : public virtual velt::SupportWeakCallback {
 
   // Attaches an existing native window (no subclassing).
   void Init(HWND hwnd);
-  // True when the native window ever existed for this object (WM_NCCREATE seen).
-  bool WasNativeWindowCreated() const { return native_created_; }
+  // True when this thread's last Create returned null without any native window having been
+  // made for the object: the caller then still owns it. Reads no object, so it is safe to call
+  // whatever became of the window.
+  static bool NoNativeWindowMade();
 
   // The window's own handling; |handled| false lets the caller run the previous procedure.
   LRESULT DoHandleMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
@@ -232,7 +235,6 @@ class Window : public virtual velt::SupportWeakCallback {
   EventMap window_listeners_;
   WNDPROC previous_proc_ = ::DefWindowProcW;
   bool subclassed_ = false;
-  bool native_created_ = false;
   int window_alpha_ = 255;
   POINT render_offset_ = {0, 0};
   HDC paint_dc_ = nullptr;
@@ -242,6 +244,7 @@ class Window : public virtual velt::SupportWeakCallback {
   SIZE offscreen_size_ = {0, 0};
   HWND tooltip_ = nullptr;
   TOOLINFOW tool_info_ = {};
+  std::wstring tooltip_text_;  // the buffer tool_info_ points at
   Control* focus_ = nullptr;
   Control* hover_ = nullptr;
   Control* click_ = nullptr;
