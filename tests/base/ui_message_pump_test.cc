@@ -305,6 +305,37 @@ TEST(UIMessagePumpTest, QuitInANestedRunEndsTheOuterRunToo) {
   DestroyWindow(window);
 }
 
+// Takes over dispatching; ends its run at the message it waits for.
+class StopAtMessage : public velt::MessageDispatcher {
+ public:
+  explicit StopAtMessage(UINT stop) : stop_(stop) {}
+  bool Dispatch(const MSG& message) override {
+    ++seen;
+    return message.message != stop_;
+  }
+  int seen = 0;
+
+ private:
+  UINT stop_;
+};
+
+TEST(UIMessagePumpTest, DispatcherTakesTheMessagesAndCanEndTheRun) {
+  velt::UIMessageLoop loop;
+  const HWND window = TestWindow::Create();
+  ASSERT_NE(window, nullptr);
+  constexpr UINT kFirst = WM_APP + 10;
+  constexpr UINT kStop = WM_APP + 11;
+  StopAtMessage dispatcher(kStop);
+  bool task_ran = false;
+  loop.PostTask([&task_ran] { task_ran = true; });
+  PostMessageW(window, kFirst, 0, 0);
+  PostMessageW(window, kStop, 0, 0);
+  loop.RunNested(&dispatcher);
+  EXPECT_EQ(dispatcher.seen, 2);
+  EXPECT_TRUE(task_ran);
+  DestroyWindow(window);
+}
+
 TEST(UIMessagePumpTest, UILoopThreadRunsDelayedTasksAndStops) {
   UIThread ui;
   ASSERT_TRUE(ui.Start(velt::kUILoop));
