@@ -126,6 +126,26 @@ TEST(GlobalResourcesTest, GlobalDocumentKeepsFontIndexesInDocumentOrder) {
   GlobalResources::SetDefaultDisabledTextColor(saved_disabled);
 }
 
+TEST(GlobalResourcesTest, SystemFaceHasChineseGlyphs) {
+  // "system" asks for 微软雅黑, which the Wine prefix maps to an installed CJK font.
+  const int index = GlobalResources::GetFontCount();
+  HFONT font = GlobalResources::AddFont(L"system", 14, false, false, false);
+  ASSERT_NE(nullptr, font);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  WORD glyphs[2] = {};
+  ASSERT_EQ(2u, ::GetGlyphIndicesW(dc, L"测试", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
+  EXPECT_NE(0xFFFF, glyphs[0]);
+  EXPECT_NE(0xFFFF, glyphs[1]);
+  EXPECT_NE(glyphs[0], glyphs[1]);
+  SIZE extent = {};
+  ASSERT_TRUE(::GetTextExtentPoint32W(dc, L"测试", 2, &extent));
+  EXPECT_GT(extent.cx, 14);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  EXPECT_EQ(font, GlobalResources::GetFont(index));
+}
+
 TEST(GlobalResourcesTest, FontMetricsFilledOnRequest) {
   const int index = GlobalResources::GetFontCount();
   ASSERT_NE(nullptr, GlobalResources::AddFont(L"arial", 20, false, false, false));

@@ -57,4 +57,15 @@ TEST(TimerManagerGuiTest, ZeroDelayFrameTimerKeepsTheLoopResponsive) {
   EXPECT_EQ(0u, manager->GetTimerCount());
 }
 
+TEST(TimerManagerGuiTest, FarTimerKeepsAWakeUpRunning) {
+  // 100 s away: the slow wake-up period is longer than the multimedia timer accepts, so it is
+  // cut to the device's maximum instead of failing and leaving nothing to wake the thread.
+  TimerManager* manager = TimerManager::GetInstance();
+  velt::WeakCallbackFlag flag;
+  manager->AddTimer(flag.GetWeakFlag(), [] {}, 100000, 1);
+  manager->Poll();
+  EXPECT_TRUE(manager->waker()->IsRunning());
+  flag.Invalidate();
+}
+
 }  // namespace

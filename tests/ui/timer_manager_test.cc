@@ -129,4 +129,18 @@ TEST_F(TimerManagerTest, WakeUpPeriods) {
   EXPECT_EQ(TimerManager::kFastPeriodMs, waker.starts.back());
 }
 
+TEST(TimerManagerLifetimeTest, DestructionStopsTheWakeUp) {
+  auto now = std::make_shared<int64_t>(0);
+  auto log = std::make_shared<ui_test::WakerLog>();
+  velt::WeakCallbackFlag flag;
+  {
+    TimerManager manager(std::make_unique<ui_test::FakeClock>(now),
+                         std::make_unique<ui_test::FakeWaker>(log));
+    manager.AddTimer(flag.GetWeakFlag(), [] {}, 50, -1);
+    EXPECT_TRUE(log->running);
+  }
+  EXPECT_FALSE(log->running);
+  EXPECT_EQ(1, log->stops);
+}
+
 }  // namespace

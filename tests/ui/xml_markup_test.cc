@@ -214,6 +214,25 @@ TEST_F(XmlFileTest, FourMebibyteBoundary) {
   EXPECT_EQ(L"File too large", doc.GetLastErrorMessage());
 }
 
+TEST_F(XmlFileTest, SizeAboveFourGibibytesIsTooLarge) {
+  // A sparse file of 4 GiB + 16 bytes: its low 32 bits of size alone would read as 16 bytes.
+  const std::wstring path = dir_.File(L"huge.xml");
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  ::WriteFile(file, "<a/>", 4, &written, nullptr);
+  LARGE_INTEGER size;
+  size.QuadPart = (1ll << 32) + 16;
+  const bool sized = ::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+  ::CloseHandle(file);
+  if (!sized)
+    GTEST_SKIP() << "no room for a sparse 4 GiB file here";
+  XmlDocument doc;
+  EXPECT_FALSE(doc.LoadFromFile(path));
+  EXPECT_EQ(L"File too large", doc.GetLastErrorMessage());
+}
+
 TEST_F(XmlFileTest, RelativePathUnderResourceRoot) {
   const std::wstring saved = ui::GlobalResources::GetResourcePath();
   ASSERT_TRUE(ui_test::WriteBytes(dir_.File(L"skin.xml"), "<Window/>"));
