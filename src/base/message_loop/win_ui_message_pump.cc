@@ -62,7 +62,9 @@ UINT WinUIMessagePump::ToTimerDelay(int64_t delay_ms) {
 void WinUIMessagePump::WakeUp() {
   if (have_work_.exchange(1) != 0)
     return;
-  if (!PostMessageW(window_, kWakeUpMessage, reinterpret_cast<WPARAM>(this), 0)) {
+  // Without a window a null handle would post to the calling thread's queue instead.
+  if (window_ == nullptr ||
+      !PostMessageW(window_, kWakeUpMessage, reinterpret_cast<WPARAM>(this), 0)) {
     // Nothing will consume the flag: clear it, or every later wake-up would be skipped.
     have_work_.store(0);
     VLOG(LV_ERR, "message pump: wake-up message failed, error %lu", GetLastError());
@@ -71,7 +73,8 @@ void WinUIMessagePump::WakeUp() {
 
 void WinUIMessagePump::WakeUpAt(int64_t due_time) {
   next_due_time_ = due_time;
-  SetTimer(window_, timer_id(), ToTimerDelay(GetCurrentDelay()), nullptr);
+  if (window_ != nullptr)  // a null window would make a thread timer with another id
+    SetTimer(window_, timer_id(), ToTimerDelay(GetCurrentDelay()), nullptr);
 }
 
 void WinUIMessagePump::PumpLoop() {
