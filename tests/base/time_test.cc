@@ -47,6 +47,7 @@ TEST(TimeTest, LocalPartsOfAKnownMomentFollowTheTimeZone) {
   ASSERT_TRUE(FileTimeToLocalFileTime(&ft, &local_ft));
   ASSERT_TRUE(FileTimeToSystemTime(&local_ft, &local));
   const velt::LocalTimeParts parts = velt::Time::FromMicroseconds(us).ToLocalParts();
+  EXPECT_EQ(velt::Time::ToLocalParts(velt::Time::FromMicroseconds(us)).hour, parts.hour);
   EXPECT_EQ(parts.year, local.wYear);
   EXPECT_EQ(parts.month, local.wMonth);
   EXPECT_EQ(parts.day_of_week, local.wDayOfWeek);

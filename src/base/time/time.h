@@ -29,6 +29,7 @@ class Time {
 
   // The local broken-down time; every field 0 when the time is negative or a conversion fails.
   LocalTimeParts ToLocalParts() const;
+  static LocalTimeParts ToLocalParts(Time time) { return time.ToLocalParts(); }
 
  private:
   explicit constexpr Time(int64_t us) : us_(us) {}
