@@ -1,0 +1,1 @@
+#include "app/cef/main_message_loop.h"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <functional>
+#include <string>
+
+#include "include/cef_browser.h"
+
+namespace cefstandin {
+
+// The automation channel: off unless the environment variable
+// CEF_STANDIN_AUTOMATION holds "<port>:<token>". Then the browser process
+// listens on 127.0.0.1:<port> for JSON lines. A connection's first line must
+// be {"token": "<token>"}; any other first line closes it. Afterwards every
+// event (handler callbacks, calls into the engine) is sent to it, starting
+// with those that happened before it connected, and it may send commands
+// {"id": n, "cmd": "...", ...}, answered by {"id": n, "ok": bool, ...}.
+class Automation {
+ public:
+  typedef std::function<void(const Json::Value& result, const std::string& error)> Reply;
+
+  static void StartFromEnvironment();
+  static void Stop();
+  static bool Active();
+  static void Broadcast(const Json::Value& event);
+};
+
+// One reported event: {"event": name, "browser": id, "frame": id, "args": {...}, "result": ...}.
+class AutomationEvent {
+ public:
+  explicit AutomationEvent(const char* name);
+  AutomationEvent& Browser(CefRefPtr<CefBrowser> browser);
+  AutomationEvent& Frame(CefRefPtr<CefFrame> frame);
+  AutomationEvent& Arg(const char* key, const char* value);
+  AutomationEvent& Arg(const char* key, const std::string& value);
+  AutomationEvent& Arg(const char* key, const CefString& value);
+  AutomationEvent& Arg(const char* key, int value);
+  AutomationEvent& Arg(const char* key, int64 value);
+  AutomationEvent& Arg(const char* key, bool value);
+  AutomationEvent& Arg(const char* key, double value);
+  AutomationEvent& ArgJson(const char* key, const Json::Value& value);
+  AutomationEvent& Result(const Json::Value& value);
+  void Send();
+
+ private:
+  bool active_;
+  Json::Value event_;
+};
+
+// Runs one command (see automation_commands.cc); reply may be called later.
+void RunAutomationCommand(const Json::Value& command, const Automation::Reply& reply);
+
+std::string JsonLine(const Json::Value& value);
+
+}  // namespace cefstandin

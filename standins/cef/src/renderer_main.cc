@@ -1,0 +1,380 @@
+// The renderer sub-process: connects to the browser process, runs the
+// application's render-process handler and plays the page's script contexts.
+#include <thread>
+
+#include "engine.h"
+#include "engine_thread.h"
+#include "include/base/cef_logging.h"
+#include "pipe_io.h"
+#include "renderer_objects.h"
+#include "values_impl.h"
+
+namespace cefstandin {
+namespace {
+
+ScopedHandle g_up;  // renderer -> browser
+std::mutex g_up_lock;
+
+class RendererFrame;
+
+class RendererBrowser : public CefBrowser {
+ public:
+  RendererBrowser(int id, bool popup) : id_(id), popup_(popup) {}
+  CefRefPtr<CefBrowserHost> GetHost() override { return nullptr; }
+  bool CanGoBack() override { return false; }
+  void GoBack() override {}
+  bool CanGoForward() override { return false; }
+  void GoForward() override {}
+  bool IsLoading() override { return false; }
+  void Reload() override {}
+  void ReloadIgnoreCache() override {}
+  void StopLoad() override {}
+  int GetIdentifier() override { return id_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override { return that && that->GetIdentifier() == id_; }
+  bool IsPopup() override { return popup_; }
+  bool HasDocument() override { return true; }
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override { return GetMainFrame(); }
+  CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
+  CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
+  size_t GetFrameCount() override { return frames_.size(); }
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override {
+    for (const auto& kv : frames_) identifiers.push_back(kv.first);
+  }
+  void GetFrameNames(std::vector<CefString>& names) override;
+
+  std::map<int64, CefRefPtr<RendererFrame>> frames_;
+
+ private:
+  int id_;
+  bool popup_;
+  IMPLEMENT_REFCOUNTING(RendererBrowser);
+};
+
+class RendererFrame : public CefFrame {
+ public:
+  RendererFrame(CefRefPtr<RendererBrowser> browser, int64 id, const std::wstring& name, bool main,
+                int64 parent)
+      : browser_(browser.get()), id_(id), name_(name), main_(main), parent_(parent) {}
+  bool IsValid() override { return true; }
+  void Undo() override {}
+  void Redo() override {}
+  void Cut() override {}
+  void Copy() override {}
+  void Paste() override {}
+  void Delete() override {}
+  void SelectAll() override {}
+  void ViewSource() override {}
+  void GetSource(CefRefPtr<CefStringVisitor>) override {}
+  void GetText(CefRefPtr<CefStringVisitor>) override {}
+  void LoadRequest(CefRefPtr<CefRequest>) override {}
+  void LoadURL(const CefString&) override {}
+  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
+  bool IsMain() override { return main_; }
+  bool IsFocused() override { return main_; }
+  CefString GetName() override { return name_; }
+  int64 GetIdentifier() override { return id_; }
+  CefRefPtr<CefFrame> GetParent() override { return parent_ ? browser_->GetFrame(parent_) : nullptr; }
+  CefString GetURL() override { return url_; }
+  CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
+  CefRefPtr<CefV8Context> GetV8Context() override { return context_.get(); }
+  void SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override {
+    if (target_process != PID_BROWSER || !message) return;
+    Json::Value m;
+    m["t"] = "pmsg";
+    m["frame"] = static_cast<Json::Int64>(id_);
+    m["name"] = message->GetName().ToString();
+    m["args"] = ListToJson(message->GetArgumentList());
+    SendToBrowserProcess(m);
+  }
+
+  RendererBrowser* browser_;  // the browser outlives its frames
+  int64 id_;
+  std::wstring name_;
+  bool main_;
+  int64 parent_;
+  std::wstring url_;
+  CefRefPtr<V8ContextImpl> context_;
+
+ private:
+  IMPLEMENT_REFCOUNTING(RendererFrame);
+};
+
+CefRefPtr<CefFrame> RendererBrowser::GetMainFrame() {
+  for (const auto& kv : frames_)
+    if (kv.second->main_) return kv.second.get();
+  return nullptr;
+}
+CefRefPtr<CefFrame> RendererBrowser::GetFrame(int64 identifier) {
+  auto it = frames_.find(identifier);
+  return it == frames_.end() ? nullptr : it->second.get();
+}
+CefRefPtr<CefFrame> RendererBrowser::GetFrame(const CefString& name) {
+  for (const auto& kv : frames_)
+    if (kv.second->name_ == name.ToWString()) return kv.second.get();
+  return nullptr;
+}
+void RendererBrowser::GetFrameNames(std::vector<CefString>& names) {
+  for (const auto& kv : frames_) names.push_back(kv.second->name_);
+}
+
+class Renderer {
+ public:
+  explicit Renderer(CefRefPtr<CefRenderProcessHandler> handler) : handler_(handler) {}
+
+  void Handle(const Json::Value& m) {
+    std::string t = m["t"].asString();
+    if (t == "init") Init(m);
+    else if (t == "frame") AddFrame(m);
+    else if (t == "context_created") ContextCreated(m);
+    else if (t == "context_released") ContextReleased(FrameOf(m));
+    else if (t == "pmsg") ProcessMessage(m);
+    else if (t == "page_query") PageCall(m, true);
+    else if (t == "page_cancel") PageCall(m, false);
+    else if (t == "exception") Exception(m);
+    else if (t == "crash") TerminateProcess(GetCurrentProcess(), 0xC0000005);
+    else if (t == "exit") PostQuitMessage(0);
+  }
+
+  void Shutdown() {
+    if (!browser_) return;
+    for (const auto& kv : browser_->frames_) ContextReleased(kv.second);
+    if (handler_) handler_->OnBrowserDestroyed(browser_.get());
+    browser_->frames_.clear();
+    browser_ = nullptr;
+  }
+
+ private:
+  CefRefPtr<RendererFrame> FrameOf(const Json::Value& m) {
+    if (!browser_) return nullptr;
+    auto it = browser_->frames_.find(m["frame"].asInt64());
+    return it == browser_->frames_.end() ? nullptr : it->second;
+  }
+
+  void Init(const Json::Value& m) {
+    browser_ = new RendererBrowser(m["browser"].asInt(), m["is_popup"].asBool());
+    for (const auto& f : m["frames"]) AddFrame(f);
+    if (handler_) {
+      handler_->OnRenderThreadCreated(ListFromJson(m["extra_info"]));
+      Report("OnRenderThreadCreated", Json::Value());
+      handler_->OnWebKitInitialized();
+      Report("OnWebKitInitialized", Json::Value());
+      handler_->OnBrowserCreated(browser_.get(), DictionaryFromJson(m["browser_extra"]));
+      Report("OnBrowserCreated", Json::Value());
+    }
+    Json::Value ready;
+    ready["t"] = "ready";
+    SendToBrowserProcess(ready);
+  }
+
+  void AddFrame(const Json::Value& f) {
+    if (!browser_) return;
+    int64 id = f["id"].asInt64();
+    if (browser_->frames_.count(id)) return;
+    CefRefPtr<RendererFrame> frame = new RendererFrame(browser_, id, CefString(f["name"].asString()).ToWString(),
+                                                       f["main"].asBool(), f["parent"].asInt64());
+    frame->url_ = CefString(f["url"].asString()).ToWString();
+    browser_->frames_[id] = frame;
+  }
+
+  void ContextCreated(const Json::Value& m) {
+    CefRefPtr<RendererFrame> frame = FrameOf(m);
+    if (!frame) return;
+    ContextReleased(frame);
+    frame->url_ = CefString(m["url"].asString()).ToWString();
+    frame->context_ = new V8ContextImpl(next_context_id_++, browser_.get(), frame.get());
+    if (handler_) handler_->OnContextCreated(browser_.get(), frame.get(), frame->context_.get());
+    Json::Value args;
+    args["context"] = frame->context_->id();
+    Report("OnContextCreated", args, frame);
+  }
+
+  void ContextReleased(CefRefPtr<RendererFrame> frame) {
+    if (!frame || !frame->context_) return;
+    CefRefPtr<V8ContextImpl> context = frame->context_;
+    if (handler_) handler_->OnContextReleased(browser_.get(), frame.get(), context.get());
+    context->Invalidate();
+    frame->context_ = nullptr;
+    Json::Value args;
+    args["context"] = context->id();
+    Report("OnContextReleased", args, frame);
+  }
+
+  void ProcessMessage(const Json::Value& m) {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(m["name"].asString());
+    CefRefPtr<CefListValue> args = ListFromJson(m["args"]);
+    for (size_t i = 0; i < args->GetSize(); ++i) message->GetArgumentList()->SetValue(i, args->GetValue(i));
+    CefRefPtr<RendererFrame> frame = FrameOf(m);
+    bool handled = handler_ && browser_ &&
+                   handler_->OnProcessMessageReceived(browser_.get(), frame.get(), PID_BROWSER, message);
+    Json::Value report;
+    report["name"] = m["name"];
+    report["arguments"] = m["args"];
+    report["handled"] = handled;
+    Report("Renderer::OnProcessMessageReceived", report, frame);
+  }
+
+  // The page calls window.cefQuery / window.cefQueryCancel in a frame.
+  void PageCall(const Json::Value& m, bool query) {
+    Json::Value result;
+    result["t"] = "page_call_result";
+    result["call"] = m["call"];
+    CefRefPtr<RendererFrame> frame = FrameOf(m);
+    std::string fn = m["function"].asString();
+    if (!frame || !frame->context_) {
+      result["error"] = "the frame has no script context";
+      SendToBrowserProcess(result);
+      return;
+    }
+    if (query) {
+      V8ContextImpl::QueryFunction f = frame->context_->FindQueryFunction(fn);
+      if (!f) {
+        result["error"] = "window." + fn + " is not a function";
+        SendToBrowserProcess(result);
+        return;
+      }
+      int call = m["call"].asInt();
+      PageQuery q;
+      q.request = m["request"].asString();
+      q.persistent = m["persistent"].asBool();
+      q.on_success = [call](const std::string& response) {
+        Json::Value cb;
+        cb["t"] = "page_callback";
+        cb["call"] = call;
+        cb["kind"] = "success";
+        cb["response"] = response;
+        SendToBrowserProcess(cb);
+      };
+      q.on_failure = [call](int code, const std::string& message) {
+        Json::Value cb;
+        cb["t"] = "page_callback";
+        cb["call"] = call;
+        cb["kind"] = "failure";
+        cb["code"] = code;
+        cb["message"] = message;
+        SendToBrowserProcess(cb);
+      };
+      int query_id = f(q);
+      result["result"]["query_id"] = query_id;
+      result["result"]["context"] = frame->context_->id();
+    } else {
+      V8ContextImpl::CancelFunction f = frame->context_->FindCancelFunction(fn);
+      if (!f) {
+        result["error"] = "window." + fn + " is not a function";
+        SendToBrowserProcess(result);
+        return;
+      }
+      f(m["query_id"].asInt());
+      result["result"] = true;
+    }
+    SendToBrowserProcess(result);
+  }
+
+  void Exception(const Json::Value& m) {
+    CefRefPtr<RendererFrame> frame = FrameOf(m);
+    if (!frame || !frame->context_ || !handler_) return;
+    handler_->OnUncaughtException(browser_.get(), frame.get(), frame->context_.get(), nullptr, nullptr);
+    Report("OnUncaughtException", m["message"], frame);
+  }
+
+  void Report(const char* name, const Json::Value& args, CefRefPtr<RendererFrame> frame = nullptr) {
+    Json::Value m;
+    m["t"] = "report";
+    m["event"]["event"] = name;
+    m["event"]["process"] = "renderer";
+    m["event"]["pid"] = static_cast<int>(GetCurrentProcessId());
+    m["event"]["args"] = args;
+    if (frame) {
+      m["event"]["frame"] = static_cast<Json::Int64>(frame->id_);
+      m["event"]["frame_is_main"] = frame->main_;
+    }
+    SendToBrowserProcess(m);
+  }
+
+  CefRefPtr<CefRenderProcessHandler> handler_;
+  CefRefPtr<RendererBrowser> browser_;
+  int next_context_id_ = 1;
+};
+
+HANDLE OpenPipe(const std::wstring& name, DWORD access) {
+  for (int i = 0; i < 100; ++i) {
+    HANDLE h = CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    if (GetLastError() != ERROR_PIPE_BUSY && GetLastError() != ERROR_FILE_NOT_FOUND) break;
+    WaitNamedPipeW(name.c_str(), 100);
+    Sleep(10);
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void SendToBrowserProcess(const Json::Value& message) {
+  std::lock_guard<std::mutex> g(g_up_lock);
+  if (g_up.valid()) WritePipeMessage(g_up.get(), message);
+}
+
+V8ContextImpl::V8ContextImpl(int id, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
+    : id_(id), browser_(browser), frame_(frame) {}
+
+bool V8ContextImpl::IsSame(CefRefPtr<CefV8Context> that) { return that.get() == this; }
+
+V8ContextImpl::QueryFunction V8ContextImpl::FindQueryFunction(const std::string& name) {
+  auto it = query_functions_.find(name);
+  return it == query_functions_.end() ? nullptr : it->second;
+}
+
+V8ContextImpl::CancelFunction V8ContextImpl::FindCancelFunction(const std::string& name) {
+  auto it = cancel_functions_.find(name);
+  return it == cancel_functions_.end() ? nullptr : it->second;
+}
+
+int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_line) {
+  std::map<std::wstring, int> schemes;
+  RegisterSchemes(app, &schemes);
+  std::wstring down_name = command_line->GetSwitchValue("cefstandin-pipe-down").ToWString();
+  std::wstring up_name = command_line->GetSwitchValue("cefstandin-pipe-up").ToWString();
+  if (down_name.empty() || up_name.empty()) return 1;
+  ScopedHandle down(OpenPipe(down_name, GENERIC_READ));
+  {
+    std::lock_guard<std::mutex> g(g_up_lock);
+    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE));
+  }
+  if (!down.valid() || !g_up.valid()) {
+    LOG(ERROR) << "renderer: cannot connect to the browser process";
+    return 1;
+  }
+  auto thread = std::make_shared<WindowThread>();
+  RegisterEngineThread(TID_RENDERER, thread);
+  CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr;
+  auto renderer = std::make_shared<Renderer>(handler);
+
+  HANDLE down_handle = down.get();
+  std::thread reader([down_handle, renderer] {
+    Json::Value m;
+    while (ReadPipeMessage(down_handle, &m)) {
+      PostInternal(TID_RENDERER, [renderer, m] { renderer->Handle(m); });
+    }
+    // The browser process has gone or closed the browser.
+    Json::Value bye;
+    bye["t"] = "exit";
+    PostInternal(TID_RENDERER, [renderer, bye] { renderer->Handle(bye); });
+  });
+  reader.detach();
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  renderer->Shutdown();
+  UnregisterEngineThread(TID_RENDERER);
+  thread->Close();
+  {
+    std::lock_guard<std::mutex> g(g_up_lock);
+    g_up.Close();
+  }
+  return 0;
+}
+
+}  // namespace cefstandin
