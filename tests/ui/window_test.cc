@@ -1,0 +1,556 @@
+// Real windows under a display: hit testing, sizes with the shadow, mouse routing, reflection,
+// delayed deletion, closing with the fade-out, alpha repair of the off-screen bitmap, the
+// skin-failure box and windows built from skins.
+#include "ui/core/window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/control/button.h"
+#include "ui/control/checkbox.h"
+#include "ui/control/label.h"
+#include "ui/core/box.h"
+#include "ui/core/control.h"
+#include "ui/core/window_impl_base.h"
+#include "ui_window_test_util.h"
+
+namespace {
+
+using ui_window_test::Center;
+using ui_window_test::CloseNow;
+using ui_window_test::CountedControl;
+using ui_window_test::EventLog;
+using ui_window_test::OpenWindow;
+using ui_window_test::PointParam;
+using ui_window_test::PumpFor;
+using ui_window_test::PumpUntil;
+using ui_window_test::SkinFolder;
+using ui_window_test::TestWindow;
+using ui_window_test::WaitForFirstPaint;
+using ui_window_test::WindowRecord;
+
+// A plain window without a skin.
+class PlainWindow : public ui::Window {
+ public:
+  std::wstring GetWindowClassName() const override { return L"UiPlainTestClass"; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CountedControl::live = 0; }
+  void TearDown() override { PumpFor(20); }
+
+  SkinFolder skins_;
+};
+
+TEST_F(WindowTest, SizesCarryTheShadow) {
+  PlainWindow window;
+  ASSERT_NE(window.Create(nullptr, L"plain", WS_POPUP, 0, true, RECT{10, 10, 60, 60}), nullptr);
+  window.SetMinInfo(0, 300);
+  EXPECT_EQ(window.GetMinInfo(true).cx, 0);
+  EXPECT_EQ(window.GetMinInfo(true).cy, 328);
+  EXPECT_EQ(window.GetMinInfo(false).cy, 300);
+  window.SetMaxInfo(500, 0);
+  EXPECT_EQ(window.GetMaxInfo(true).cx, 528);
+  EXPECT_EQ(window.GetMaxInfo(true).cy, 0);
+
+  // With a handle and no root the window takes the initial size at once.
+  window.SetInitSize(400, 300);
+  RECT rc = {};
+  ::GetWindowRect(window.GetHWND(), &rc);
+  EXPECT_EQ(rc.right - rc.left, 428);
+  EXPECT_EQ(rc.bottom - rc.top, 328);
+  EXPECT_EQ(window.GetInitSize().cx, 400);
+
+  // SetPos places the content rect; the window is larger by the shadow.
+  window.SetPos(RECT{100, 100, 300, 250}, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(window.GetHWND(), &rc);
+  EXPECT_EQ(rc.left, 86);
+  EXPECT_EQ(rc.top, 86);
+  EXPECT_EQ(rc.right, 314);
+  EXPECT_EQ(rc.bottom, 264);
+
+  window.SetShadowAttached(false);
+  window.SetMinInfo(0, 300);
+  EXPECT_EQ(window.GetMinInfo(true).cy, 300);
+  ::DestroyWindow(window.GetHWND());
+}
+
+TEST_F(WindowTest, FixedRootGetsShadowBoxAndMinMaxInfo) {
+  skins_.Write(L"fixed.xml",
+               L"<Window size=\"300,200\" mininfo=\"200,100\" maxinfo=\"600,0\">"
+               L"<VBox width=\"300\" height=\"200\"/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"fixed.xml", &record);
+  ASSERT_NE(window, nullptr);
+  HWND hwnd = window->GetHWND();
+  ui::Box* shadow_box = window->GetShadow()->GetShadowBox();
+  ASSERT_NE(shadow_box, nullptr);
+  EXPECT_EQ(window->GetRoot(), shadow_box);
+  EXPECT_EQ(shadow_box->GetFixedWidth(), 328);
+  EXPECT_EQ(shadow_box->GetFixedHeight(), 228);
+  EXPECT_EQ(shadow_box->GetItemAt(0)->GetBorderRound().cx, 3);
+  RECT rc = {};
+  ::GetWindowRect(hwnd, &rc);
+  EXPECT_EQ(rc.right - rc.left, 328);
+
+  MINMAXINFO info = {};
+  ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 228);
+  EXPECT_EQ(info.ptMinTrackSize.y, 128);
+  EXPECT_EQ(info.ptMaxTrackSize.x, 628);
+  CloseNow(hwnd, &record);
+  EXPECT_EQ(record.destroyed, 1);
+}
+
+TEST_F(WindowTest, AutoSizedRootSizesTheWindowAtCreation) {
+  skins_.Write(L"auto.xml",
+               L"<Window><VBox width=\"auto\" height=\"auto\">"
+               L"<Control width=\"50\" height=\"30\"/></VBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"auto.xml", &record, 40, 40);
+  ASSERT_NE(window, nullptr);
+  RECT rc = {};
+  ::GetWindowRect(window->GetHWND(), &rc);
+  EXPECT_EQ(rc.right - rc.left, 78);
+  EXPECT_EQ(rc.bottom - rc.top, 58);
+  CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, HitTestSizeBoxAndCaption) {
+  skins_.Write(L"hit.xml",
+               L"<Window size=\"300,200\" sizebox=\"4,4,4,4\" caption=\"0,0,0,34\">"
+               L"<VBox><HBox height=\"34\"><Label name=\"title\" width=\"100\"/>"
+               L"<Button name=\"btn\" width=\"50\" height=\"stretch\"/></HBox>"
+               L"<Label name=\"low\" height=\"40\"/></VBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"hit.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  struct Case {
+    POINT pt;
+    LRESULT code;
+  } cases[] = {
+      {{5, 5}, HTCLIENT},          // in the shadow band
+      {{15, 15}, HTTOPLEFT},       // the size box starts at the content's corner
+      {{100, 15}, HTTOP},          {{312, 15}, HTTOPRIGHT},
+      {{15, 100}, HTLEFT},         {{312, 100}, HTRIGHT},
+      {{15, 212}, HTBOTTOMLEFT},   {{100, 212}, HTBOTTOM},
+      {{312, 212}, HTBOTTOMRIGHT}, {{320, 100}, HTCLIENT},
+      {{50, 30}, HTCAPTION},       // the title label
+      {{130, 30}, HTCLIENT},       // the button
+      {{100, 60}, HTCLIENT},       // below the caption
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window->HitTest(c.pt), c.code) << c.pt.x << "," << c.pt.y;
+
+  // The message itself takes screen coordinates.
+  POINT screen = {50, 30};
+  ::ClientToScreen(window->GetHWND(), &screen);
+  EXPECT_EQ(::SendMessageW(window->GetHWND(), WM_NCHITTEST, 0, PointParam(screen)), HTCAPTION);
+  CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, HitTestOverNoControlIsClient) {
+  skins_.Write(L"nohit.xml",
+               L"<Window size=\"200,100\" caption=\"0,0,0,40\" shadowattached=\"false\">"
+               L"<VBox mouse=\"false\"><Label name=\"t\" width=\"50\" height=\"40\"/></VBox>"
+               L"</Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"nohit.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  EXPECT_EQ(window->GetRoot()->GetFixedWidth(), -1);  // no shadow box
+  EXPECT_EQ(window->HitTest(POINT{10, 10}), HTCAPTION);
+  EXPECT_EQ(window->HitTest(POINT{150, 10}), HTCLIENT);
+  CloseNow(window->GetHWND(), &record);
+}
+
+const wchar_t kTwoButtons[] =
+    L"<Window size=\"300,100\"><HBox><Button name=\"a\" width=\"100\" height=\"stretch\"/>"
+    L"<Button name=\"b\" width=\"100\" height=\"stretch\"/>"
+    L"<Label name=\"c\" width=\"100\" height=\"stretch\"/></HBox></Window>";
+
+TEST_F(WindowTest, HoverLeavesTheOldControlBeforeEnteringTheNew) {
+  skins_.Write(L"two.xml", kTwoButtons);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"two.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* a = window->FindControl(L"a");
+  ui::Control* b = window->FindControl(L"b");
+  EventLog log;
+  log.Watch(a);
+  log.Watch(b);
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(a)));
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(b)));
+  EXPECT_EQ(window->GetHoverControl(), b);
+  const std::vector<std::wstring> expected = {L"a:15", L"a:14", L"a:16", L"b:15", L"b:14"};
+  EXPECT_EQ(log.entries, expected);
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, HeldButtonKeepsCaptureAndMouseMoves) {
+  skins_.Write(L"two.xml", kTwoButtons);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"two.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* a = window->FindControl(L"a");
+  ui::Control* b = window->FindControl(L"b");
+  int clicks = 0;
+  a->AttachClick([&clicks](ui::EventArgs*) {
+    ++clicks;
+    return true;
+  });
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(a)));
+  EventLog log;
+  log.Watch(a);
+  log.Watch(b);
+  ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(Center(a)));
+  EXPECT_EQ(::GetCapture(), hwnd);
+  EXPECT_EQ(window->GetClickControl(), a);
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, PointParam(Center(b)));
+  ::SendMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(Center(b)));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(window->GetClickControl(), nullptr);
+  // Released outside: no click.
+  const std::vector<std::wstring> expected = {L"a:18", L"a:16", L"b:15", L"a:14", L"a:19"};
+  EXPECT_EQ(log.entries, expected);
+  EXPECT_EQ(clicks, 0);
+
+  ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(Center(a)));
+  ::SendMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(Center(a)));
+  EXPECT_EQ(clicks, 1);
+  CloseNow(hwnd, &record);
+}
+
+// Records what a child window receives.
+struct ReflectTarget {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message >= 0x2000 && message < 0x3000) {
+      messages.push_back(message);
+      wparams.push_back(wparam);
+      return 42;
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  static inline std::vector<UINT> messages;
+  static inline std::vector<WPARAM> wparams;
+};
+
+TEST_F(WindowTest, ChildMessagesAreReflectedWithOffset) {
+  skins_.Write(L"plain.xml", L"<Window size=\"100,100\"><VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"plain.xml", &record);
+  ASSERT_NE(window, nullptr);
+  HWND hwnd = window->GetHWND();
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = &ReflectTarget::Proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"UiReflectTarget";
+  ::RegisterClassW(&wc);
+  HWND target = ::CreateWindowExW(0, L"UiReflectTarget", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(target, nullptr);
+  ReflectTarget::messages.clear();
+  ReflectTarget::wparams.clear();
+
+  EXPECT_EQ(::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(target)),
+            42);
+  NMHDR header = {};
+  header.hwndFrom = target;
+  header.idFrom = 7;
+  header.code = NM_CLICK;
+  EXPECT_EQ(::SendMessageW(hwnd, WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header)), 42);
+  // Nothing to reflect to: a menu command and an empty notification.
+  ::SendMessageW(hwnd, WM_NOTIFY, 7, 0);
+  ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(9, 0), 0);
+
+  const std::vector<UINT> expected = {WM_COMMAND + 0x2000, WM_NOTIFY + 0x2000};
+  EXPECT_EQ(ReflectTarget::messages, expected);
+  EXPECT_EQ(ReflectTarget::wparams[0], MAKEWPARAM(7, BN_CLICKED));
+  ::DestroyWindow(target);
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, RemovedControlsWaitForTheCleanupMessage) {
+  skins_.Write(L"counted.xml",
+               L"<Window size=\"100,100\"><VBox name=\"box\"><Counted name=\"k1\"/>"
+               L"<Counted name=\"k2\"/></VBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"counted.xml", &record);
+  ASSERT_NE(window, nullptr);
+  HWND hwnd = window->GetHWND();
+  PumpFor(50);
+  ASSERT_EQ(CountedControl::live, 2);
+  auto* box = dynamic_cast<ui::Box*>(window->FindControl(L"box"));
+  ASSERT_NE(box, nullptr);
+  ui::Control* k1 = window->FindControl(L"k1");
+  ASSERT_TRUE(box->Remove(k1));
+  EXPECT_EQ(CountedControl::live, 2);  // detached, still alive
+  ::SendMessageW(hwnd, ui::Window::kDelayedCleanupMessage, 0, 0);
+  EXPECT_EQ(CountedControl::live, 1);
+  EXPECT_EQ(window->FindControl(L"k1"), nullptr);
+
+  // Replacing the root keeps the old tree until the message arrives.
+  auto* new_root = new ui::VBox();
+  window->AttachDialog(new_root);
+  EXPECT_EQ(CountedControl::live, 1);
+  EXPECT_EQ(window->GetRoot(), new_root);
+  EXPECT_TRUE(PumpUntil([] { return CountedControl::live == 0; }));
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, CloseFadesOutAndPostsTheCodeAfter300Ms) {
+  skins_.Write(L"close.xml", L"<Window size=\"100,80\"><VBox bkcolor=\"white\"/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"close.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  // The fade-in has run its 250 ms.
+  ASSERT_TRUE(PumpUntil([window] { return window->GetWindowAlpha() == 255; }, 2000));
+  const DWORD start = ::GetTickCount();
+  window->Close(1);
+  EXPECT_EQ(record.close_messages, 0);  // not at once
+  ASSERT_TRUE(PumpUntil([&record] { return record.destroyed > 0; }, 3000));
+  const DWORD elapsed = ::GetTickCount() - start;
+  EXPECT_GE(elapsed, 280u);
+  EXPECT_LT(elapsed, 2000u);
+  EXPECT_EQ(record.close_code, 1u);
+  EXPECT_LT(record.alpha_at_close, 128);  // faded out before WM_CLOSE
+}
+
+TEST_F(WindowTest, AltF4ClosesAtOnce) {
+  skins_.Write(L"close.xml", L"<Window size=\"100,80\"><VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"close.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ::SendMessageW(window->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(record.close_messages, 1);
+  EXPECT_EQ(record.close_code, 0u);
+  EXPECT_EQ(record.destroyed, 1);
+}
+
+TEST_F(WindowTest, StandardCloseButtonClosesWithCodeOne) {
+  skins_.Write(L"btn.xml",
+               L"<Window size=\"200,80\"><HBox><Button name=\"closebtn\" width=\"40\" height=\"30\"/>"
+               L"<Label name=\"closebtn2\"/></HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"btn.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  const POINT pt = Center(window->FindControl(L"closebtn"));
+  ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(pt));
+  ::SendMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(pt));
+  ASSERT_TRUE(PumpUntil([&record] { return record.destroyed > 0; }, 3000));
+  EXPECT_EQ(record.close_code, 1u);
+}
+
+// Alpha of the off-screen pixel (x, y).
+int AlphaAt(ui::Window* window, int x, int y) {
+  ::GdiFlush();
+  return static_cast<int>(window->GetOffscreenPixel(x, y) >> 24);
+}
+
+TEST_F(WindowTest, AlphaRepairWithShadowKeepsBandAndContentCorners) {
+  skins_.Write(L"alpha.xml", L"<Window size=\"100,80\"><VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"alpha.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  EXPECT_EQ(window->GetOffscreenSize().cx, 128);
+  EXPECT_EQ(window->GetOffscreenSize().cy, 108);
+  EXPECT_FALSE(window->IsLayeredPainting());
+  const int band = SkinFolder::kShadowAlpha;
+  EXPECT_NEAR(AlphaAt(window, 5, 50), band, 2);      // shadow band keeps its partial alpha
+  EXPECT_NEAR(AlphaAt(window, 120, 100), band, 2);
+  EXPECT_EQ(AlphaAt(window, 50, 50), 255);           // content made opaque
+  EXPECT_EQ(AlphaAt(window, 14, 50), 255);
+  EXPECT_NEAR(AlphaAt(window, 14, 14), band, 2);     // content corners keep the painted alpha
+  EXPECT_NEAR(AlphaAt(window, 113, 93), band, 2);
+  EXPECT_EQ(AlphaAt(window, 112, 93), 255);
+  CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, AlphaRepairWithoutShadowFollowsCustomShadow) {
+  struct Case {
+    const wchar_t* custom;
+    int alpha_inside;
+    int alpha_edge;
+  } cases[] = {{L"0,0,0,0", 0, 0}, {L"10,10,10,10", 255, 0}};
+  for (const Case& c : cases) {
+    skins_.Write(L"custom.xml", std::wstring(L"<Window shadowattached=\"false\" size=\"100,80\" "
+                                             L"custom_shadow=\"") +
+                                    c.custom + L"\"><VBox/></Window>");
+    WindowRecord record;
+    TestWindow* window = OpenWindow(L"custom.xml", &record);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitForFirstPaint(window));
+    EXPECT_EQ(window->GetOffscreenSize().cx, 100);
+    EXPECT_TRUE(window->IsLayeredPainting());
+    EXPECT_EQ(AlphaAt(window, 50, 40), c.alpha_inside) << c.custom;
+    EXPECT_EQ(AlphaAt(window, 5, 5), c.alpha_edge) << c.custom;
+    EXPECT_EQ(AlphaAt(window, 10, 10), c.alpha_inside) << c.custom;
+    CloseNow(window->GetHWND(), &record);
+  }
+}
+
+TEST_F(WindowTest, MissingSkinShowsTheFailureBoxAndDeletesTheWindow) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> seen_text{false};
+  std::atomic<bool> closed_box{false};
+  std::thread watcher([&] {
+    const DWORD start = ::GetTickCount();
+    while (!stop && ::GetTickCount() - start < 10000) {
+      HWND box = ::FindWindowW(L"#32770", L"ui");
+      if (box != nullptr) {
+        ::EnumChildWindows(
+            box,
+            [](HWND child, LPARAM param) -> BOOL {
+              wchar_t text[64] = {};
+              ::GetWindowTextW(child, text, 64);
+              if (std::wstring(text) == L"加载资源文件失败")
+                *reinterpret_cast<std::atomic<bool>*>(param) = true;
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen_text));
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        closed_box = true;
+        return;
+      }
+      ::Sleep(20);
+    }
+  });
+  WindowRecord record;
+  auto* window = new TestWindow(L"skin", L"does_not_exist.xml", &record);
+  HWND hwnd = window->Create(nullptr, L"failing", WS_POPUP, 0, true, RECT{0, 0, 10, 10});
+  stop = true;
+  watcher.join();
+  EXPECT_EQ(hwnd, nullptr);
+  EXPECT_TRUE(closed_box);
+  EXPECT_TRUE(seen_text);
+  // A native window existed, so the object has deleted itself.
+  EXPECT_FALSE(ui::Window::NoNativeWindowMade());
+  EXPECT_EQ(record.destroyed, 1);
+}
+
+TEST_F(WindowTest, CreateFailingBeforeNcCreateLeavesTheObjectToTheCaller) {
+  WindowRecord record;
+  auto* window = new TestWindow(L"skin", L"never.xml", &record);
+  HWND bogus_parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF1234));
+  HWND hwnd = window->Create(bogus_parent, L"orphan", WS_CHILD, 0, false, RECT{0, 0, 10, 10});
+  EXPECT_EQ(hwnd, nullptr);
+  ASSERT_TRUE(ui::Window::NoNativeWindowMade());
+  EXPECT_EQ(record.destroyed, 0);
+  delete window;
+  EXPECT_EQ(record.destroyed, 1);
+}
+
+TEST_F(WindowTest, WindowFromSkinWithIncludeClassAndEvent) {
+  skins_.Write(L"row.xml", L"<Window><Label name=\"row\" height=\"20\"/></Window>");
+  skins_.Write(
+      L"main.xml",
+      L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      L"<Window size=\"300,200\" caption=\"0,0,0,30\">\n"
+      L"  <Class name=\"big\" value=\"width=&quot;120&quot; height=&quot;40&quot;\"/>\n"
+      L"  <VBox name=\"root\">\n"
+      L"    <Label name=\"title\" class=\"big\" text=\"hello\"/>\n"
+      L"    <Include source=\"skin/row.xml\" count=\"2\"/>\n"
+      L"    <Label name=\"status\" text=\"idle\"/>\n"
+      L"    <CheckBox name=\"check\" width=\"60\" height=\"20\">\n"
+      L"      <Event type=\"select unselect\" receiver=\"title status\" "
+      L"applyattribute=\"text=&quot;changed&quot;\"/>\n"
+      L"    </CheckBox>\n"
+      L"  </VBox>\n"
+      L"</Window>\n");
+  WindowRecord record;
+  bool names_at_init = false;
+  TestWindow* window = OpenWindow(L"main.xml", &record, 20, 20, [&](TestWindow* w) {
+    names_at_init = w->FindControl(L"check") != nullptr && ::IsWindow(w->GetHWND());
+  });
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(names_at_init);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  auto* root = dynamic_cast<ui::Box*>(window->FindControl(L"root"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetCount(), 5);
+  auto* title = dynamic_cast<ui::LabelTemplate<ui::Control>*>(window->FindControl(L"title"));
+  auto* status = dynamic_cast<ui::LabelTemplate<ui::Control>*>(window->FindControl(L"status"));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(title->GetFixedWidth(), 120);
+  EXPECT_EQ(title->GetPos().right - title->GetPos().left, 120);
+  EXPECT_EQ(title->GetPos(false).left, 0);  // without the shadow
+  EXPECT_EQ(window->GetCaptionRect().bottom, 30);
+
+  auto* check = dynamic_cast<ui::CheckBoxTemplate<ui::Control>*>(window->FindControl(L"check"));
+  ASSERT_NE(check, nullptr);
+  check->SetSelected(true, true);
+  EXPECT_EQ(title->GetText(), L"changed");
+  EXPECT_EQ(status->GetText(), L"changed");
+  status->SetText(L"idle");
+  check->SetSelected(false, true);
+  EXPECT_EQ(status->GetText(), L"changed");
+  CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, MaximisingDropsTheShadowAndRestoringBringsItBack) {
+  skins_.Write(L"max.xml", L"<Window size=\"200,100\"><VBox name=\"content\"/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"max.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* content = window->FindControl(L"content");
+  ::SendMessageW(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(200, 100));
+  EXPECT_EQ(window->GetShadowCorner().left, 0);
+  EXPECT_EQ(content->GetBorderRound().cx, 0);
+  EXPECT_EQ(window->GetShadow()->GetShadowBox()->GetLayout()->GetPadding().top, 0);
+  ::SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(228, 128));
+  EXPECT_EQ(window->GetShadowCorner().left, 14);
+  EXPECT_EQ(content->GetBorderRound().cx, 3);
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, NameMapAndOptionGroups) {
+  PlainWindow window;
+  ASSERT_NE(window.Create(nullptr, L"plain", WS_POPUP, 0, true, RECT{0, 0, 50, 50}), nullptr);
+  auto* root = new ui::VBox();
+  auto* first = new ui::Control();
+  first->SetName(L"same");
+  auto* second = new ui::Control();
+  second->SetName(L"same");
+  root->Add(first);
+  root->Add(second);
+  ASSERT_TRUE(window.AttachDialog(root));
+  EXPECT_EQ(window.FindControl(L"same"), second);  // the last registered wins
+
+  EXPECT_TRUE(window.AddOptionGroup(L"g", first));
+  EXPECT_FALSE(window.AddOptionGroup(L"g", first));
+  EXPECT_TRUE(window.AddOptionGroup(L"g", second));
+  ASSERT_NE(window.GetOptionGroup(L"g"), nullptr);
+  EXPECT_EQ(window.GetOptionGroup(L"g")->size(), 2u);
+  window.RemoveOptionGroup(L"g", first);
+  window.RemoveOptionGroup(L"g", second);
+  EXPECT_EQ(window.GetOptionGroup(L"g"), nullptr);
+
+  EXPECT_EQ(window.FindSubControlByClass(root, typeid(ui::Control), 2), second);
+  EXPECT_EQ(window.GetFoundControls()[0], first);
+
+  root->Remove(first);  // deleting either erases the entry
+  ::SendMessageW(window.GetHWND(), ui::Window::kDelayedCleanupMessage, 0, 0);
+  EXPECT_EQ(window.FindControl(L"same"), nullptr);
+  ::DestroyWindow(window.GetHWND());
+}
+
+}  // namespace
