@@ -87,6 +87,38 @@ TEST(AtExitManagerTest, RegistrationsFromManyThreadsAllRun) {
   EXPECT_EQ(1000, runs.load());
 }
 
+TEST(AtExitManagerTest, CallbackWaitingForASingletonBeingCreatedDoesNotDeadlock) {
+  // Thread B creates a singleton while the pass runs; its creation registers
+  // with the manager. A callback of the pass needs that singleton and waits.
+  SingletonWord guard;
+  int value = 7;
+  void* seen_by_callback = nullptr;
+  HANDLE pass_started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE creating = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread creator;
+  {
+    AtExitManager manager;
+    AtExitManager::RegisterTask([&] {
+      ::SetEvent(pass_started);
+      ::WaitForSingleObject(creating, INFINITE);
+      seen_by_callback = guard.GetOrCreate([]() -> void* { return nullptr; });
+    });
+    creator = std::thread([&] {
+      ::WaitForSingleObject(pass_started, INFINITE);
+      guard.GetOrCreate([&]() -> void* {
+        ::SetEvent(creating);
+        ::Sleep(50);
+        AtExitManager::RegisterTask([] {});
+        return &value;
+      });
+    });
+  }
+  creator.join();
+  EXPECT_EQ(&value, seen_by_callback);
+  ::CloseHandle(pass_started);
+  ::CloseHandle(creating);
+}
+
 TEST(LockTest, ExcludesOtherThreadsAndReenters) {
   CriticalSectionLock lock;
   {

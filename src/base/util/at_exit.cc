@@ -110,10 +110,17 @@ void AtExitManager::ProcessCallbacksNow() {
     ReportLifetimeMisuse("Tried to ProcessCallbacksNow without an AtExitManager");
     return;
   }
-  ScopedLock lock(manager->lock_);
-  while (!manager->stack_.empty()) {
-    std::function<void()> task = std::move(manager->stack_.back());
-    manager->stack_.pop_back();
+  // The lock guards the stack, not the callbacks: a callback runs without it,
+  // so a thread that is creating a singleton (and registering it) while the
+  // pass runs can never wait on a callback that waits on that singleton.
+  for (;;) {
+    std::function<void()> task;
+    {
+      ScopedLock lock(manager->lock_);
+      if (manager->stack_.empty()) break;
+      task = std::move(manager->stack_.back());
+      manager->stack_.pop_back();
+    }
     task();
   }
 }
