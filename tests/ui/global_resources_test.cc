@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "ui/core/multi_language.h"
@@ -203,6 +204,49 @@ TEST(GlobalResourcesTest, StartupReadsGlobalXmlAndStartsGdiplus) {
   EXPECT_EQ(Gdiplus::Ok, brush.GetLastStatus());
   GlobalResources::Shutdown();
   EXPECT_EQ(0, GlobalResources::GetFontCount());
+}
+
+TEST(GlobalResourcesTest, ResourceHooksServeSkinItems) {
+  // A program with its skin in an archive: items come from memory, missing ones from disk.
+  ui_test::TempDir dir;
+  ui_test::GdiplusScope gdiplus;
+  std::map<std::wstring, std::string> archive;
+  archive[L"res\\global.xml"] =
+      "<Global><TextColor name=\"archive_color\" value=\"#ff010203\"/></Global>";
+  archive[L"res\\form\\pic.gif"] = ui_test::MakeGif(5, 4, 2, 10);
+  bool language_loaded = false;
+  ui::ResourceHooks hooks;
+  hooks.read_file = [&archive](const std::wstring& path, std::string* bytes) {
+    const auto it = archive.find(ui::NormalizePath(path));
+    if (it == archive.end())
+      return false;
+    *bytes = it->second;
+    return true;
+  };
+  hooks.load_language = [&language_loaded] { language_loaded = true; };
+  GlobalResources::SetResourceHooks(hooks);
+
+  GlobalResources::Startup(L"res/", nullptr);
+  EXPECT_TRUE(language_loaded);
+  EXPECT_EQ(0xFF010203u, GlobalResources::GetTextColor(L"archive_color"));
+
+  std::shared_ptr<ui::ImageInfo> picture = GlobalResources::GetImage(L"res/form//pic.gif");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(5, picture->width);
+  EXPECT_EQ(2, picture->GetFrameCount());
+  EXPECT_EQ(picture.get(), GlobalResources::FindCachedImage(L"res\\form\\pic.gif").get());
+
+  // Not in the archive: the loose file.
+  ASSERT_TRUE(ui_test::WriteBytes(dir.File(L"loose.gif"), ui_test::MakeGif(7, 1, 1, 0)));
+  std::shared_ptr<ui::ImageInfo> loose = GlobalResources::GetImage(dir.File(L"loose.gif"));
+  ASSERT_TRUE(loose);
+  EXPECT_EQ(7, loose->width);
+  ui::XmlDocument doc;
+  EXPECT_FALSE(doc.LoadFromFile(L"form\\missing.xml"));
+  EXPECT_EQ(L"Error opening file", doc.GetLastErrorMessage());
+
+  GlobalResources::SetResourceHooks(ui::ResourceHooks());
+  GlobalResources::Shutdown();
 }
 
 }  // namespace

@@ -151,6 +151,16 @@ TEST_F(ImageDecodeTest, MultiFrameGif) {
     EXPECT_NE(nullptr, frame);
 }
 
+TEST_F(ImageDecodeTest, DecodesFromMemory) {
+  const std::string gif = ui_test::MakeGif(2, 2, 3, 5);
+  std::unique_ptr<ImageInfo> info = ImageInfo::LoadFromMemory(gif.data(), gif.size(), L"x.gif");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(3, info->GetFrameCount());
+  EXPECT_EQ(L"x.gif", info->path);
+  EXPECT_FALSE(ImageInfo::LoadFromMemory("junk", 4, L"junk.png"));
+  EXPECT_FALSE(ImageInfo::LoadFromMemory(nullptr, 0, L"none.png"));
+}
+
 TEST_F(ImageDecodeTest, UndecodableFiles) {
   EXPECT_FALSE(ImageInfo::LoadFromFile(dir_.File(L"missing.png")));
   const std::wstring junk = dir_.File(L"junk.png");

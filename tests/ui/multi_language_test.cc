@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ui_test_util.h"
@@ -81,6 +82,23 @@ TEST_F(LanguageFileTest, LongLineCutIntoPieces) {
   ASSERT_TRUE(LoadText(text));
   EXPECT_EQ(4095u - 7u, table_.GetString(L"LONG").size());
   EXPECT_EQ(L"ok", table_.GetString(L"NEXT"));
+}
+
+TEST(LanguageTest, LoadFromMemoryBlock) {
+  const std::string bytes = "\xEF\xBB\xBF" "FIRST = 一\r\n; NOTE = skipped\r\nSECOND\t= two" +
+                            std::string(1, '\0') + "THIRD = 3";
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, bytes.size());
+  ASSERT_NE(nullptr, block);
+  memcpy(::GlobalLock(block), bytes.data(), bytes.size());
+  ::GlobalUnlock(block);
+  MutiLanSupport table;
+  EXPECT_TRUE(table.LoadStringTableFromMemory(block));
+  ::GlobalFree(block);
+  EXPECT_EQ(L"一", table.GetString(L"FIRST"));
+  EXPECT_EQ(L"two", table.GetString(L"SECOND"));
+  EXPECT_EQ(L"3", table.GetString(L"THIRD"));
+  EXPECT_EQ(3u, table.GetCount());
+  EXPECT_FALSE(table.LoadStringTableFromMemory(nullptr));
 }
 
 TEST(LanguageTest, ParseStringTableDirect) {

@@ -36,6 +36,7 @@ struct GlobalState {
   std::vector<std::unique_ptr<FontInfo>> fonts;
   std::map<std::wstring, CachedImage, ImagePathLess> images;
   ULONG_PTR gdiplus_token = 0;
+  ResourceHooks hooks;
 };
 
 // Never destroyed: image deleters may run while the program's statics go away.
@@ -103,8 +104,13 @@ void GlobalResources::Startup(const std::wstring& resource_root,
       ApplyGlobalDocument(root);
   }
 
-  const std::wstring language_file = ProgramFolder() + L"lang\\" + L"zh_CN" + L"\\gdstrings.ini";
-  MutiLanSupport::GetInstance()->LoadStringTable(language_file);
+  if (State().hooks.load_language) {
+    State().hooks.load_language();
+  } else {
+    const std::wstring language_file =
+        ProgramFolder() + L"lang\\" + L"zh_CN" + L"\\gdstrings.ini";
+    MutiLanSupport::GetInstance()->LoadStringTable(language_file);
+  }
 
   if (State().gdiplus_token == 0) {
     Gdiplus::GdiplusStartupInput input;
@@ -119,6 +125,14 @@ void GlobalResources::Shutdown() {
     Gdiplus::GdiplusShutdown(State().gdiplus_token);
     State().gdiplus_token = 0;
   }
+}
+
+void GlobalResources::SetResourceHooks(const ResourceHooks& hooks) {
+  State().hooks = hooks;
+}
+
+const ResourceHooks& GlobalResources::GetResourceHooks() {
+  return State().hooks;
 }
 
 const std::wstring& GlobalResources::GetResourcePath() {
@@ -308,7 +322,13 @@ std::shared_ptr<ImageInfo> GlobalResources::GetImage(const std::wstring& path) {
       return shared;
     images.erase(it);  // its picture is gone: decode again
   }
-  std::unique_ptr<ImageInfo> decoded = ImageInfo::LoadFromFile(key);
+  std::unique_ptr<ImageInfo> decoded;
+  std::string bytes;
+  const ResourceHooks& hooks = State().hooks;
+  if (hooks.read_file && hooks.read_file(key, &bytes))
+    decoded = ImageInfo::LoadFromMemory(bytes.data(), bytes.size(), key);
+  else
+    decoded = ImageInfo::LoadFromFile(key);
   if (!decoded)
     return nullptr;
   decoded->path = key;

@@ -31,6 +31,16 @@ struct FontInfo {
   TEXTMETRICW metrics = {};  // filled on first GetFontInfo(index, dc)
 };
 
+// How a program that carries its skin in an archive (the setup programs) feeds the framework.
+// Empty hooks mean loose files beside the program.
+struct ResourceHooks {
+  // Reads a skin item (a skin file or an image) by its full path under the resource root;
+  // false when the archive does not have it, and the loose file is read instead.
+  std::function<bool(const std::wstring& path, std::string* bytes)> read_file;
+  // Loads the language table in place of lang\zh_CN\gdstrings.ini beside the program.
+  std::function<void()> load_language;
+};
+
 // The process-wide state of the framework: resource root, global.xml (fonts, text colours,
 // classes), the image cache and GDI+. Static members only; everything runs on the UI thread.
 class GlobalResources {
@@ -42,6 +52,9 @@ class GlobalResources {
   static void Startup(const std::wstring& resource_root, const CreateControlCallback& callback);
   // Deletes the fonts and shuts GDI+ down; run once at the end of the program.
   static void Shutdown();
+
+  static void SetResourceHooks(const ResourceHooks& hooks);
+  static const ResourceHooks& GetResourceHooks();
 
   static const std::wstring& GetResourcePath();
   static void SetResourcePath(const std::wstring& root);

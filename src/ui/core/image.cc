@@ -1,5 +1,8 @@
 #include "ui/core/image.h"
 
+#include <objidl.h>
+#include <shlwapi.h>
+
 #include <cwchar>
 
 #include "ui/utils/gdiplus_include.h"
@@ -149,7 +152,28 @@ std::unique_ptr<ImageInfo> ImageInfo::LoadFromFile(const std::wstring& path) {
   Gdiplus::Bitmap bitmap(path.c_str());
   if (bitmap.GetLastStatus() != Gdiplus::Ok)
     return nullptr;
+  return FromBitmap(bitmap, path);
+}
 
+std::unique_ptr<ImageInfo> ImageInfo::LoadFromMemory(const void* data, size_t size,
+                                                     const std::wstring& path) {
+  if (!data || size == 0 || size > 0xFFFFFFFFu)
+    return nullptr;
+  IStream* stream = ::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size));
+  if (!stream)
+    return nullptr;
+  std::unique_ptr<ImageInfo> info;
+  {
+    // The bitmap reads from the stream for as long as it lives.
+    Gdiplus::Bitmap bitmap(stream);
+    if (bitmap.GetLastStatus() == Gdiplus::Ok)
+      info = FromBitmap(bitmap, path);
+  }
+  stream->Release();
+  return info;
+}
+
+std::unique_ptr<ImageInfo> ImageInfo::FromBitmap(Gdiplus::Bitmap& bitmap, const std::wstring& path) {
   UINT frame_count = 0;
   const UINT dimension_count = bitmap.GetFrameDimensionsCount();
   if (dimension_count > 0) {

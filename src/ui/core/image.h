@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace Gdiplus {
+class Bitmap;
+}
+
 namespace ui {
 
 // The attributes of an image attribute string: either a bare file name or key='value' pairs
@@ -45,6 +49,10 @@ class ImageInfo {
   // Decodes a file through GDI+; null when it cannot be decoded. Touches no shared state, so
   // it may run on another thread.
   static std::unique_ptr<ImageInfo> LoadFromFile(const std::wstring& path);
+  // Decodes an encoded picture held in memory (an item of a skin archive); |path| becomes the
+  // record's path.
+  static std::unique_ptr<ImageInfo> LoadFromMemory(const void* data, size_t size,
+                                                   const std::wstring& path);
 
   int GetFrameCount() const { return static_cast<int>(frames.size()); }
   HBITMAP GetFrame(int index) const;
@@ -59,6 +67,9 @@ class ImageInfo {
   bool cached = false;  // the cache holds a weak reference to it
   std::vector<uint32_t> frame_delays;  // hundredths of a second, only for several frames
   std::vector<HBITMAP> frames;         // owned
+
+ private:
+  static std::unique_ptr<ImageInfo> FromBitmap(Gdiplus::Bitmap& bitmap, const std::wstring& path);
 };
 
 // An image attribute string of a control with its parsed attributes, the playback state of

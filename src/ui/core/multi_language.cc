@@ -63,6 +63,34 @@ bool MutiLanSupport::LoadStringTable(const std::wstring& path) {
   return true;
 }
 
+bool MutiLanSupport::LoadStringTableFromMemory(HGLOBAL block) {
+  const void* data = block ? ::GlobalLock(block) : nullptr;
+  if (!data)
+    return false;
+  const std::string bytes(static_cast<const char*>(data), ::GlobalSize(block));
+  ::GlobalUnlock(block);
+  return LoadStringTableFromUtf8(bytes);
+}
+
+bool MutiLanSupport::LoadStringTableFromUtf8(const std::string& bytes) {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  const std::string text = bytes + "\n";
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\0')
+      continue;
+    std::wstring line = Utf8PieceToWide(text.substr(start, i - start).c_str());
+    if (start == 0 && !line.empty() && line[0] == kByteOrderMark)
+      line.erase(0, 1);
+    line = TrimLanguageBlanks(line);
+    if (!line.empty())
+      lines.push_back(line);
+    start = i + 1;
+  }
+  ParseStringTable(lines);
+  return true;
+}
+
 bool MutiLanSupport::ParseStringTable(const std::vector<std::wstring>& lines) {
   if (lines.empty())
     return false;

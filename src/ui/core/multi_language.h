@@ -1,6 +1,8 @@
 #ifndef UI_CORE_MULTI_LANGUAGE_H_
 #define UI_CORE_MULTI_LANGUAGE_H_
 
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,11 @@ class MutiLanSupport {
   // Replaces the table with the file's entries; false only when the file cannot be opened (the
   // table is then empty).
   bool LoadStringTable(const std::wstring& path);
+  // Adds the entries of a language file held in a movable memory block (an item of a skin
+  // archive); the caller keeps and frees the block. False only for a block that cannot be locked.
+  bool LoadStringTableFromMemory(HGLOBAL block);
+  // The same for UTF-8 bytes: lines end at a line feed or a zero byte.
+  bool LoadStringTableFromUtf8(const std::string& bytes);
   // Adds the entries of already read lines; false for no lines.
   bool ParseStringTable(const std::vector<std::wstring>& lines);
   // The text with its "\r" and "\n" escapes turned into line breaks; empty when unknown.

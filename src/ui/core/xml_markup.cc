@@ -179,6 +179,16 @@ bool XmlDocument::LoadFromFile(const std::wstring& path) {
   if (::PathIsRelativeW(path.c_str()))
     full_path = GlobalResources::GetResourcePath() + path;
 
+  std::string item;
+  const ResourceHooks& hooks = GlobalResources::GetResourceHooks();
+  if (hooks.read_file && hooks.read_file(full_path, &item)) {
+    if (item.empty())
+      return FailFile(L"File is empty");
+    if (item.size() > kMaxFileSize)
+      return FailFile(L"File too large");
+    return LoadFromUtf8(item.data(), item.size());
+  }
+
   ScopedHandle file(::CreateFileW(full_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
