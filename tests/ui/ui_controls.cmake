@@ -1,0 +1,12 @@
+# ui control tree: controls and their attributes, events, painting, boxes and layouts, labels,
+# buttons, check boxes and options.
+tessaly_add_test(NAME ui_control_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/control_test.cc LIBS ui)
+tessaly_add_test(NAME ui_control_event_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/control_event_test.cc LIBS ui)
+tessaly_add_test(NAME ui_layout_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/layout_test.cc LIBS ui)
+tessaly_add_test(NAME ui_label_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/label_test.cc LIBS ui)
+tessaly_add_test(NAME ui_control_paint_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/control_paint_test.cc LIBS ui)
