@@ -104,6 +104,9 @@ void WindowThread::RunDueTasks() {
       std::lock_guard<std::mutex> guard(lock_);
       if (closed_) return;
       task = queue_.PopDue();
+      // Wake for the rest before running: the task may open a modal loop,
+      // inside which the later tasks must still run.
+      if (task) ScheduleLocked();
     }
     if (!task) break;
     task->Execute();
