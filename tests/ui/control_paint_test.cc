@@ -257,7 +257,9 @@ TEST_F(ControlPaintTest, GifFrameIntervalsFollowTheDelays) {
     EXPECT_EQ(0, image.current_frame) << c.delay;
     timers.Advance(1);
     EXPECT_EQ(1, image.current_frame) << c.delay;
-    timers.Advance(c.interval_ms * 2);
+    timers.Advance(c.interval_ms);
+    EXPECT_EQ(2, image.current_frame) << c.delay;
+    timers.Advance(c.interval_ms);
     EXPECT_EQ(0, image.current_frame) << c.delay;  // wrapped after the last frame
   }
 }

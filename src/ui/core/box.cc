@@ -157,7 +157,7 @@ bool Box::DispatchEvent(EventArgs* event) {
   // Runs one list when it exists; false when the box was destroyed by a listener.
   auto run = [&](const EventMap& map, EventType type) -> bool {
     bool ran = false;
-    const bool list_result = RunListeners(map, type, event, &ran);
+    const bool list_result = RunListeners(map, type, event, &ran, alive);
     if (alive.expired())
       return false;
     if (ran)

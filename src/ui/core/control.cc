@@ -317,15 +317,23 @@ void Control::AttachMarkupEvent(EventType type, const EventCallback& callback) {
   markup_events_[type].push_back(callback);
 }
 
-bool Control::RunListeners(const EventMap& map, EventType type, EventArgs* event, bool* ran) {
+bool Control::RunListeners(const EventMap& map, EventType type, EventArgs* event, bool* ran,
+                           const std::weak_ptr<velt::WeakFlag>& alive) {
   const auto it = map.find(type);
   if (it == map.end())
     return true;
   if (ran)
     *ran = true;
-  // A copy: a listener may attach more listeners (or destroy the owner of the map).
+  // A copy: a listener may attach more listeners or destroy the owner of the map, and once the
+  // owner is gone no listener of it may run any more.
   const EventCallbackList callbacks = it->second;
-  return InvokeEventCallbacks(callbacks, event);
+  for (const EventCallback& callback : callbacks) {
+    if (!callback(event))  // an empty slot throws std::bad_function_call
+      return false;
+    if (alive.expired())
+      return true;
+  }
+  return true;
 }
 
 bool Control::DispatchEvent(EventArgs* event) {
@@ -336,13 +344,13 @@ bool Control::DispatchEvent(EventArgs* event) {
   auto alive = GetWeakFlag();
   bool result = true;
   bool ran = false;
-  bool list_result = RunListeners(events_, event->type, event, &ran);
+  bool list_result = RunListeners(events_, event->type, event, &ran, alive);
   if (alive.expired())
     return false;
   if (ran)
     result = list_result;
   ran = false;
-  list_result = RunListeners(events_, EventType::All, event, &ran);
+  list_result = RunListeners(events_, EventType::All, event, &ran, alive);
   if (alive.expired())
     return false;
   if (ran)
@@ -350,13 +358,13 @@ bool Control::DispatchEvent(EventArgs* event) {
   if (!result)
     return false;
   ran = false;
-  list_result = RunListeners(markup_events_, event->type, event, &ran);
+  list_result = RunListeners(markup_events_, event->type, event, &ran, alive);
   if (alive.expired())
     return false;
   if (ran)
     result = list_result;
   ran = false;
-  list_result = RunListeners(markup_events_, EventType::All, event, &ran);
+  list_result = RunListeners(markup_events_, EventType::All, event, &ran, alive);
   if (alive.expired())
     return false;
   if (ran)

@@ -234,8 +234,9 @@ class Control : public PlaceHolder, public AnimationOwner {
 
  protected:
   // Runs the listener list of |type| in |map| when there is one; false when one returned false.
-  static bool RunListeners(const EventMap& map, EventType type, EventArgs* event,
-                           bool* ran = nullptr);
+  // Stops after the listener that destroyed the owner (|alive| expired).
+  static bool RunListeners(const EventMap& map, EventType type, EventArgs* event, bool* ran,
+                           const std::weak_ptr<velt::WeakFlag>& alive);
   // Hands the event to the parent's dispatch when there is a parent.
   void PassUp(EventArgs* event);
   void OnBkImageLoaded(const std::wstring& path, std::shared_ptr<ImageInfo> info);
