@@ -1,0 +1,209 @@
+// Building a skinned window from a skin of about 60 controls and painting it once into its
+// off-screen bitmap, against parsing the same skin file alone. Needs a display (Xvfb under Wine).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/util/at_exit.h"
+#include "ui/core/control.h"
+#include "ui/core/global_resources.h"
+#include "ui/core/skin_builder.h"
+#include "ui/core/window_impl_base.h"
+#include "ui/core/xml_markup.h"
+
+namespace {
+
+constexpr int kParseRuns = 500;
+constexpr int kWindowRuns = 40;
+constexpr int kRows = 10;
+
+std::wstring MakeTempFolder() {
+  wchar_t base[MAX_PATH] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH, base);
+  std::wstring folder(base, length);
+  folder += L"ui_skin_bench_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  ::CreateDirectoryW((folder + L"bench").c_str(), nullptr);
+  return folder;
+}
+
+bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr);
+  ::CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+const wchar_t kGlobal[] =
+    L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Global>\n"
+    L"  <Font name=\"system\" size=\"12\"/>\n  <Font name=\"system\" size=\"14\"/>\n"
+    L"  <Font name=\"system\" size=\"14\" bold=\"true\"/>\n"
+    L"  <TextColor name=\"textdefaultcolor\" value=\"#ff333333\"/>\n"
+    L"  <TextColor name=\"white\" value=\"#ffffffff\"/>\n"
+    L"  <TextColor name=\"blue\" value=\"#ff5092e1\"/>\n"
+    L"  <TextColor name=\"light\" value=\"#fff0f3f5\"/>\n"
+    L"  <Class name=\"btn\" value=\"normalcolor=&quot;blue&quot; hotcolor=&quot;light&quot; "
+    L"normaltextcolor=&quot;white&quot;\"/>\n"
+    L"</Global>\n";
+
+// A window skin: the root, a caption row of four and kRows rows of six controls: 65 in all.
+std::wstring MakeSkin() {
+  std::wstring xml =
+      L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      L"<Window size=\"640,480\" caption=\"0,0,0,36\" sizebox=\"4,4,4,4\">\n"
+      L"  <VBox bkcolor=\"white\" padding=\"10,0,10,10\" childmargin=\"4\">\n"
+      L"    <HBox height=\"36\"><Label text=\"Benchmark window\" font=\"2\" width=\"stretch\" "
+      L"height=\"stretch\"/><Button name=\"minbtn\" class=\"btn\" width=\"36\" text=\"_\"/>"
+      L"<Button name=\"closebtn\" class=\"btn\" width=\"36\" text=\"X\"/></HBox>\n";
+  for (int row = 0; row < kRows; ++row) {
+    const std::wstring n = std::to_wstring(row);
+    xml += L"    <HBox height=\"36\" childmargin=\"6\">"
+           L"<Label name=\"label" + n + L"\" text=\"Row " + n + L"\" width=\"80\" height=\"stretch\" "
+           L"align=\"left\"/>"
+           L"<Button name=\"button" + n + L"\" class=\"btn\" text=\"Press " + n +
+           L"\" width=\"100\" height=\"stretch\"/>"
+           L"<CheckBox name=\"check" + n + L"\" text=\"Option\" width=\"90\" height=\"stretch\" "
+           L"selectednormalcolor=\"blue\"/>"
+           L"<Label text=\"auto sized text " + n + L"\" width=\"auto\" height=\"stretch\"/>"
+           L"<Control width=\"stretch\" bkcolor=\"light\"/></HBox>\n";
+  }
+  xml += L"  </VBox>\n</Window>\n";
+  return xml;
+}
+
+class BenchWindow : public ui::WindowImplBase {
+ public:
+  std::wstring GetWindowClassName() const override { return L"UiSkinBenchWindow"; }
+  std::wstring GetSkinFolder() override { return L"bench"; }
+  std::wstring GetSkinFile() override { return L"bench.xml"; }
+};
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& freq) {
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+// Creates the window, paints it once and destroys it; false when it could not be made.
+double g_create_seconds = 0;  // of which Create (tree built at WM_CREATE)
+
+bool BuildAndPaint(const LARGE_INTEGER& freq, double* seconds, int* painted_pixels) {
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER created = {};
+  LARGE_INTEGER end = {};
+  ::QueryPerformanceCounter(&start);
+  auto* window = new BenchWindow();
+  HWND hwnd = window->Create(nullptr, L"bench", WS_POPUP, 0, true, RECT{0, 0, 10, 10});
+  if (hwnd == nullptr) {
+    if (ui::Window::NoNativeWindowMade())
+      delete window;
+    return false;
+  }
+  ::QueryPerformanceCounter(&created);
+  window->Paint();
+  ::GdiFlush();
+  ::QueryPerformanceCounter(&end);
+  *seconds += Seconds(start, end, freq);
+  g_create_seconds += Seconds(start, created, freq);
+  int opaque = 0;
+  const SIZE size = window->GetOffscreenSize();
+  for (int y = 0; y < size.cy; y += 7) {
+    for (int x = 0; x < size.cx; x += 7)
+      opaque += (window->GetOffscreenPixel(x, y) >> 24) == 255 ? 1 : 0;
+  }
+  *painted_pixels = opaque;
+  ::DestroyWindow(hwnd);
+  Pump();
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  velt::AtExitManager at_exit;
+  const std::wstring folder = MakeTempFolder();
+  if (!WriteUtf8(folder + L"global.xml", kGlobal) ||
+      !WriteUtf8(folder + L"bench\\bench.xml", MakeSkin())) {
+    std::printf("ui_skin_bench: cannot write the skin files\n");
+    return 1;
+  }
+  ui::GlobalResources::Startup(folder, ui::CreateControlCallback());
+  LARGE_INTEGER freq = {};
+  ::QueryPerformanceFrequency(&freq);
+
+  // Warm both paths (file cache, fonts, class registration).
+  {
+    ui::XmlDocument document;
+    document.LoadFromFile(L"bench\\bench.xml");
+    double ignored = 0;
+    int pixels = 0;
+    if (!BuildAndPaint(freq, &ignored, &pixels)) {
+      std::printf("ui_skin_bench: the window cannot be created (is there a display?)\n");
+      return 1;
+    }
+  }
+
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER end = {};
+  ::QueryPerformanceCounter(&start);
+  for (int i = 0; i < kParseRuns; ++i) {
+    ui::XmlDocument document;
+    if (!document.LoadFromFile(L"bench\\bench.xml")) {
+      std::printf("ui_skin_bench: parse failed\n");
+      return 1;
+    }
+  }
+  ::QueryPerformanceCounter(&end);
+  const double parse_ms = Seconds(start, end, freq) * 1000.0 / kParseRuns;
+
+  ::QueryPerformanceCounter(&start);
+  for (int i = 0; i < kParseRuns / 10; ++i) {
+    ui::SkinBuilder builder;
+    delete builder.Create(L"bench\\bench.xml");
+  }
+  ::QueryPerformanceCounter(&end);
+  const double tree_ms = Seconds(start, end, freq) * 1000.0 / (kParseRuns / 10);
+
+  double window_seconds = 0;
+  int pixels = 0;
+  const double warm_create = g_create_seconds;
+  for (int i = 0; i < kWindowRuns; ++i) {
+    if (!BuildAndPaint(freq, &window_seconds, &pixels)) {
+      std::printf("ui_skin_bench: window creation failed\n");
+      return 1;
+    }
+  }
+  const double window_ms = window_seconds * 1000.0 / kWindowRuns;
+  const double create_ms = (g_create_seconds - warm_create) * 1000.0 / kWindowRuns;
+
+  std::printf("skin: %d controls; opaque sample pixels after the first paint: %d\n",
+              5 + kRows * 6, pixels);
+  std::printf("parse only:            %8.3f ms per run (%d runs)\n", parse_ms, kParseRuns);
+  std::printf("tree only (no window):  %8.3f ms per run (%d runs)\n", tree_ms, kParseRuns / 10);
+  std::printf("build + first paint:   %8.3f ms per run (%d runs)\n", window_ms, kWindowRuns);
+  std::printf("  of which Create:     %8.3f ms (native window and tree)\n", create_ms);
+  std::printf("ratio build+paint / parse: %.1f\n", parse_ms > 0 ? window_ms / parse_ms : 0.0);
+  ui::GlobalResources::Shutdown();
+  ::DeleteFileW((folder + L"bench\\bench.xml").c_str());
+  ::DeleteFileW((folder + L"global.xml").c_str());
+  ::RemoveDirectoryW((folder + L"bench").c_str());
+  ::RemoveDirectoryW(folder.c_str());
+  return 0;
+}
