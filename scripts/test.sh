@@ -55,7 +55,8 @@ count "$log"
 # Whole programs, unless the caller picked CTest tests.
 if [ -d "$root/tests/e2e" ] && [ $# -eq 0 ]; then
   log=$BUILD_DIR/pytest.log
-  TESSALY_BUILD_DIR=$BUILD_DIR python3 -m pytest -q -p no:cacheprovider "$root/tests/e2e" 2>&1 | tee "$log"
+  # Debian's python3 carries python3-pytest, whatever else is first on PATH.
+  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/e2e" 2>&1 | tee "$log"
   p=$(grep -Eo '[0-9]+ passed' "$log" | tail -1 | grep -Eo '[0-9]+' || echo 0)
   f=$(grep -Eo '[0-9]+ (failed|error)' "$log" | awk '{s+=$1} END {print s+0}')
   passed=$((passed + p)); failed=$((failed + f))
