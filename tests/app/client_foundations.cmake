@@ -18,3 +18,16 @@ if(TARGET tessaly_app_cef)
   tessaly_add_test(NAME app_client_app_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/client_app_test.cc LIBS tessaly_app_cef)
 endif()
+
+# A page in a real renderer sub-process calls window.cefQuery; the sub-process program makes the
+# same application object as the client's entry function.
+if(TARGET tessaly_app_cef)
+  add_executable(app_renderer_subprocess ${CMAKE_CURRENT_SOURCE_DIR}/renderer_subprocess_main.cc)
+  target_compile_options(app_renderer_subprocess PRIVATE ${TESSALY_WARNINGS})
+  target_link_libraries(app_renderer_subprocess PRIVATE tessaly_app_cef)
+  target_link_options(app_renderer_subprocess PRIVATE -municode)
+  tessaly_add_test(NAME app_renderer_bridge_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/renderer_bridge_test.cc LIBS tessaly_app_cef ws2_32 GUI
+    TIMEOUT 120)
+  add_dependencies(app_renderer_bridge_test app_renderer_subprocess)
+endif()
