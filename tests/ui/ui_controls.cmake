@@ -10,3 +10,6 @@ tessaly_add_test(NAME ui_label_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/label_test.cc LIBS ui)
 tessaly_add_test(NAME ui_control_paint_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/control_paint_test.cc LIBS ui)
+# The same controls built from a skin in a real window on the test display.
+tessaly_add_test(NAME ui_controls_window_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/controls_window_test.cc LIBS ui GUI TIMEOUT 120)
