@@ -405,6 +405,15 @@ TEST_F(WindowTest, AlphaRepairWithoutShadowFollowsCustomShadow) {
   }
 }
 
+// Sets *|param| (a std::atomic<bool>) when a child window shows the failure text.
+BOOL CALLBACK FindFailureText(HWND child, LPARAM param) {
+  wchar_t text[64] = {};
+  ::GetWindowTextW(child, text, 64);
+  if (std::wstring(text) == L"加载资源文件失败")
+    *reinterpret_cast<std::atomic<bool>*>(param) = true;
+  return TRUE;
+}
+
 TEST_F(WindowTest, MissingSkinShowsTheFailureBoxAndDeletesTheWindow) {
   std::atomic<bool> stop{false};
   std::atomic<bool> seen_text{false};
@@ -414,16 +423,7 @@ TEST_F(WindowTest, MissingSkinShowsTheFailureBoxAndDeletesTheWindow) {
     while (!stop && ::GetTickCount() - start < 10000) {
       HWND box = ::FindWindowW(L"#32770", L"ui");
       if (box != nullptr) {
-        ::EnumChildWindows(
-            box,
-            [](HWND child, LPARAM param) -> BOOL {
-              wchar_t text[64] = {};
-              ::GetWindowTextW(child, text, 64);
-              if (std::wstring(text) == L"加载资源文件失败")
-                *reinterpret_cast<std::atomic<bool>*>(param) = true;
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&seen_text));
+        ::EnumChildWindows(box, &FindFailureText, reinterpret_cast<LPARAM>(&seen_text));
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         closed_box = true;
         return;
