@@ -15,6 +15,7 @@
 #include "ui/control/checkbox.h"
 #include "ui/control/label.h"
 #include "ui/core/box.h"
+#include "ui/core/child_box.h"
 #include "ui/core/control.h"
 #include "ui/core/window_impl_base.h"
 #include "ui_window_test_util.h"
@@ -501,6 +502,24 @@ TEST_F(WindowTest, WindowFromSkinWithIncludeClassAndEvent) {
   status->SetText(L"idle");
   check->SetSelected(false, true);
   EXPECT_EQ(status->GetText(), L"changed");
+  CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, ChildBoxThatEmbedsItselfStopsNesting) {
+  skins_.Write(L"loop.xml", L"<Window><ChildBox xmlfile=\"skin/loop.xml\"/></Window>");
+  skins_.Write(L"host.xml",
+               L"<Window size=\"100,100\"><VBox><ChildBox name=\"outer\" "
+               L"xmlfile=\"skin/loop.xml\"/></VBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"host.xml", &record);
+  ASSERT_NE(window, nullptr);
+  int depth = 0;
+  ui::Box* box = dynamic_cast<ui::ChildBox*>(window->FindControl(L"outer"));
+  while (box != nullptr && box->GetCount() > 0) {
+    ++depth;
+    box = dynamic_cast<ui::ChildBox*>(box->GetItemAt(0));
+  }
+  EXPECT_EQ(depth, ui::ChildBox::kMaxNesting);
   CloseNow(window->GetHWND(), &record);
 }
 
