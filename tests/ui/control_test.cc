@@ -318,3 +318,33 @@ TEST(ControlTreeTest, DestroyedControlLeavesTheWindowTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlSizeTest, WrappingLabelIsMeasuredAgainForEveryWidth) {
+  ui::Label label;
+  label.SetAttribute(L"singleline", L"false");
+  label.SetAttribute(L"maxwidth", L"stretch");
+  label.SetText(L"several words that wrap when the width offered is small enough");
+  const SIZE wide = label.EstimateSize(SIZE{5000, 5000});
+  EXPECT_TRUE(label.IsReEstimateSize());  // depends on the width offered
+  const SIZE narrow = label.EstimateSize(SIZE{60, 5000});
+  EXPECT_LT(narrow.cx, wide.cx);
+  EXPECT_GT(narrow.cy, wide.cy);
+  // A single-line label keeps its cached estimate.
+  ui::Label single;
+  single.SetText(L"one line");
+  single.EstimateSize(SIZE{5000, 5000});
+  EXPECT_FALSE(single.IsReEstimateSize());
+}
+
+TEST(ControlSizeTest, HiddenElementSchedulesNothing) {
+  // A hidden element schedules nothing.
+  Control hidden;
+  hidden.SetVisible(false);
+  hidden.SetReEstimateSize(false);
+  hidden.ScheduleArrange();
+  EXPECT_FALSE(hidden.IsReEstimateSize());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -247,7 +248,8 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
   if (!single_line_ && this->fixed_width_ == kSizeAuto && this->max_width_ == kSizeStretch) {
     // The height depends on the width the parent offers: estimate again every time.
     reestimate = true;
-    const int offered = available.cx - horizontal_padding;
+    // At least one pixel: a limit of 0 would mean no limit at all.
+    const int offered = std::max<int>(available.cx - horizontal_padding, 1);
     if (width > offered) {
       measured = Painter::MeasureText(dc, text, font_, text_style_, offered);
       width = measured.right - measured.left;
