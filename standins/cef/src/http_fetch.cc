@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "include/base/cef_logging.h"
+
 namespace cefstandin {
 namespace {
 
@@ -75,6 +77,8 @@ int MapWinHttpError(DWORD err, DWORD secure_flags, int* cert_status) {
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
       *cert_status = CERT_STATUS_REVOKED;
       return ERR_CERT_REVOKED;
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return ERR_SSL_PROTOCOL_ERROR;
     case ERROR_WINHTTP_SECURE_FAILURE:
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
       if (secure_flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
@@ -170,6 +174,9 @@ FetchResult FetchHttpOnce(const FetchRequest& request, const std::wstring& url) 
     r.error = ERR_FAILED;
     return r;
   }
+  // The platform's default may stop at TLS 1.0; servers today want 1.2.
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | 0x00000200 /* TLS 1.1 */ | 0x00000800 /* TLS 1.2 */;
+  WinHttpSetOption(session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
   int timeout = g_timeout_ms.load();
   WinHttpSetTimeouts(session.h, timeout, timeout, timeout, timeout);
   WinHttpHandle connect(WinHttpConnect(session.h, host, uc.nPort, 0));
@@ -205,6 +212,7 @@ FetchResult FetchHttpOnce(const FetchRequest& request, const std::wstring& url) 
       reinterpret_cast<DWORD_PTR>(&secure_flags));
   if (!sent || !WinHttpReceiveResponse(req.h, nullptr)) {
     DWORD err = GetLastError();
+    LOG(WARNING) << "fetch: request failed, error " << err << ", secure failure flags " << secure_flags;
     r.error = MapWinHttpError(err, secure_flags, &r.cert_status);
     return r;
   }
@@ -248,10 +256,26 @@ std::wstring ResolveLocation(const std::wstring& base, const std::wstring& locat
          location;
 }
 
+// Some platforms (Wine) report a refused certificate only as a failed secure
+// channel. A second try that ignores certificate errors tells the two apart;
+// its answer is thrown away.
+FetchResult FetchHttpChecked(const FetchRequest& request, const std::wstring& url) {
+  FetchResult r = FetchHttpOnce(request, url);
+  if (r.error != ERR_SSL_PROTOCOL_ERROR || request.ignore_cert_errors) return r;
+  FetchRequest probe = request;
+  probe.ignore_cert_errors = true;
+  FetchResult p = FetchHttpOnce(probe, url);
+  if (p.error == 0) {
+    r.error = ERR_CERT_AUTHORITY_INVALID;
+    r.cert_status = CERT_STATUS_AUTHORITY_INVALID;
+  }
+  return r;
+}
+
 FetchResult FetchHttp(const FetchRequest& request) {
   std::wstring url = request.url;
   for (int i = 0; i <= kMaxRedirects; ++i) {
-    FetchResult r = FetchHttpOnce(request, url);
+    FetchResult r = FetchHttpChecked(request, url);
     if (r.error || r.status < 300 || r.status >= 400 || r.status == 304) return r;
     auto loc = r.headers.end();
     for (auto it = r.headers.begin(); it != r.headers.end(); ++it)

@@ -1,0 +1,45 @@
+import os
+import tempfile
+
+import pytest
+
+from harness import FakeServer, Program, build_dir
+
+
+def _exe(*parts):
+    path = os.path.join(build_dir(), *parts)
+    if not os.path.exists(path):
+        pytest.skip("not built: %s" % path)
+    return path
+
+
+@pytest.fixture
+def server():
+    s = FakeServer()
+    yield s
+    s.close()
+
+
+@pytest.fixture
+def test_client_exe():
+    return _exe("tests", "standins", "cef", "cef_test_client.exe")
+
+
+@pytest.fixture
+def start_client(test_client_exe):
+    """Starts the engine's test client: start_client(url=None, *extra_args)."""
+    programs = []
+
+    def start(url=None, *args):
+        download_dir = tempfile.mkdtemp(prefix="downloads")
+        argv = list(args) + ["--download-dir=" + "Z:" + download_dir.replace("/", "\\")]
+        if url is not None:
+            argv.append("--url=" + url)
+        p = Program(test_client_exe, argv)
+        p.download_dir = download_dir
+        programs.append(p)
+        return p
+
+    yield start
+    for p in programs:
+        p.close()

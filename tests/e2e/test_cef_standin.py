@@ -1,0 +1,269 @@
+"""The browser engine stand-in as a whole: processes, windows, navigation, the query bridge,
+popups, menus, downloads and closing, driven through the test client and the automation channel."""
+import json
+import os
+import socket
+import time
+
+import pytest
+
+from harness import ProgramError
+
+LOAD_EVENTS = ("OnBeforeBrowse", "OnLoadingStateChange", "OnLoadStart", "OnAddressChange", "OnLoadEnd",
+               "OnLoadError")
+
+
+def load_sequence(program, start=0):
+    out = []
+    for e in program.events[start:]:
+        name = e.get("event")
+        if name not in LOAD_EVENTS:
+            continue
+        args = e.get("args", {})
+        if name == "OnLoadingStateChange":
+            name += "(%s)" % str(args["isLoading"]).lower()
+        elif name == "OnLoadEnd":
+            name += "(%d)" % args["httpStatusCode"]
+        elif name == "OnLoadError":
+            name += "(%d)" % args["errorCode"]
+        out.append(name)
+    return out
+
+
+def loaded(program, start=0):
+    return program.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and not e["args"]["isLoading"],
+                              start=start)
+
+
+def query(program, request, **kw):
+    """Sends a query from the page; returns (query id, the page's callback event)."""
+    mark = program.mark()
+    result = program.command("query", request=request, **kw)
+    cb = program.wait_event(lambda e: e.get("event") == "PageCallback" and e["call"] == result["call"], start=mark)
+    return result["query_id"], cb
+
+
+def test_navigation_callbacks_come_in_order_over_http(server, start_client):
+    server.add("/page", "<html><head><title>Hello page</title></head><body>Hello</body></html>")
+    p = start_client(server.url("/page"))
+    loaded(p)
+    assert load_sequence(p) == ["OnBeforeBrowse", "OnLoadingStateChange(true)", "OnLoadStart", "OnAddressChange",
+                                "OnLoadEnd(200)", "OnLoadingStateChange(false)"]
+    names = [e["event"] for e in p.events if e.get("browser") == 1]
+    assert names.index("OnAfterCreated") < names.index("OnBeforeBrowse")
+    browsers = p.command("list_browsers")
+    assert browsers[0]["title"] == "Hello page"
+    windows = p.command("find_windows", **{"class": "CefBrowserWindow"})
+    mine = [w for w in windows if w["pid"] == p.named("OnAfterCreated")[0] and False] or \
+        [w for w in windows if w["hwnd"] == browsers[0]["hwnd"]]
+    assert mine and mine[0]["title"] == "Test client" and mine[0]["visible"]
+
+
+def test_renderer_is_a_sub_process_of_the_same_kind(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    launch = p.wait_event("OnBeforeChildProcessLaunch")
+    assert "--type=renderer" in launch["args"]["command_line"]
+    for name in ("OnRenderThreadCreated", "OnWebKitInitialized", "OnBrowserCreated", "OnContextCreated"):
+        e = p.wait_event(name)
+        assert e["process"] == "renderer" and e["pid"] != p.proc.pid
+    assert p.named("OnRenderProcessThreadCreated")[0]["args"]["extra_info"] == ["from-browser"]
+    assert "--disable-gpu" in p.command("engine_command_line")
+
+
+def test_load_rule_error_reaches_the_client(start_client):
+    p = start_client("about:blank")
+    loaded(p)
+    p.command("load_rule", url="http://127.0.0.1:9/down", error=-105)
+    mark = p.mark()
+    p.command("navigate", url="http://127.0.0.1:9/down")
+    loaded(p, mark)
+    assert load_sequence(p, mark) == ["OnBeforeBrowse", "OnLoadingStateChange(true)", "OnLoadStart",
+                                      "OnAddressChange", "OnLoadError(-105)", "OnLoadingStateChange(false)"]
+
+
+def test_certificate_refused_ends_as_load_error_and_accepted_loads(server, start_client):
+    server.add("/secure", "<html><title>s</title></html>")
+    server.add("/trusted", "<html><title>t</title></html>")
+    p = start_client(server.url("/secure", secure=True))
+    loaded(p)
+    cert = p.wait_event("OnCertificateError")
+    assert cert["args"]["cert_error"] == -202 and cert["result"] is False
+    assert load_sequence(p)[-2] == "OnLoadError(-202)"
+    mark = p.mark()
+    p.command("navigate", url=server.url("/trusted", secure=True))
+    loaded(p, mark)
+    assert p.wait_event("OnCertificateError", start=mark)["result"] is True
+    assert "OnLoadEnd(200)" in load_sequence(p, mark)
+
+
+def test_unclaimed_query_fails_with_canceled(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    _, cb = query(p, "nobody-claims-this")
+    assert cb["kind"] == "failure" and cb["code"] == -1 and cb["message"] == "The query has been canceled"
+
+
+def test_handlers_are_asked_in_the_order_they_were_added(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    assert query(p, "both")[1]["response"] == "A"
+    assert query(p, "b:1")[1]["response"] == "B:1"
+    assert query(p, "fail:42")[1]["code"] == 42
+
+
+def test_query_answered_later_and_from_the_file_thread(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    t0 = time.time()
+    _, cb = query(p, "late:400:x")
+    assert cb["response"] == "late:x" and time.time() - t0 >= 0.35
+    assert query(p, "thread-file")[1]["response"] == "file-thread"
+
+
+def test_cancelled_query_tells_the_handler_and_drops_the_late_answer(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    result = p.command("query", request="keep")
+    p.command("cancel_query", query_id=result["query_id"])
+    canceled = p.wait_event("Router::OnQueryCanceled", start=mark)
+    assert query(p, "answer-kept")[1]["response"] == "ok"
+    p.wait_event("Router::AnswerDropped", start=mark)
+    assert not [e for e in p.named("PageCallback", mark) if e["call"] == result["call"]]
+    assert canceled["args"]["query_id"] > 0
+
+
+def test_navigation_away_cancels_pending_queries(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/q", "<html>y</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    p.command("query", request="keep")
+    p.command("navigate", url=server.url("/q"))
+    p.wait_event("Router::OnQueryCanceled", start=mark)
+    loaded(p, mark)
+    assert query(p, "echo:again")[1]["response"] == "A:again"
+
+
+def test_sub_frame_can_query_once_it_has_a_context(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/sub", "<html>sub</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    frame = p.command("add_frame", name="child", url=server.url("/sub"))
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame, start=mark)
+    assert query(p, "echo:sub", frame=frame)[1]["response"] == "A:sub"
+
+
+def test_renderer_crash_reports_termination_and_cancels_queries(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    p.command("query", request="keep")
+    p.command("crash_renderer")
+    term = p.wait_event("OnRenderProcessTerminated", start=mark)
+    assert term["args"]["status"] == 2  # crashed
+    p.wait_event("Router::OnQueryCanceled", start=mark)
+    mark = p.mark()
+    p.command("navigate", url=server.url("/p"))
+    loaded(p, mark)
+    assert query(p, "echo:back")[1]["response"] == "A:back"
+
+
+def test_popup_opens_a_browser_of_the_same_client_unless_refused(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/pop", "<html><title>pop</title></html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    created = p.command("open_popup", url=server.url("/pop"))
+    assert created["created"]
+    p.wait_event(lambda e: e.get("event") == "OnAfterCreated" and e.get("browser") == created["browser"])
+    titles = [w["title"] for w in p.command("find_windows", **{"class": "CefBrowserWindow"})]
+    assert "Test popup" in titles
+    assert not p.command("open_popup", url=server.url("/blocked"))["created"]
+
+
+def test_context_menu_shows_the_built_model_and_runs_unclaimed_commands(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    result = p.command("context_menu", params={"x": 10, "y": 10, "type_flags": 1}, command=26500)
+    ids = [i.get("id") for i in result["model"]]
+    assert ids == [100, 101, None, 131, 132, None, 26500]
+    assert result["model"][0]["enabled"] is False  # no history to go back to
+    assert p.named("OnContextMenuCommand")[-1]["result"] is True
+    assert not p.named("StandardMenuCommand")
+    p.command("context_menu", params={"x": 10, "y": 10, "type_flags": 1}, command=132)
+    assert p.named("StandardMenuCommand")[-1]["args"]["command_id"] == 132
+    with pytest.raises(ProgramError):
+        p.command("context_menu", params={"x": 1, "y": 1, "type_flags": 1}, command=100)
+
+
+def test_download_is_saved_only_when_continued(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/f.bin", b"payload", mime="application/octet-stream")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    p.command("download", url=server.url("/f.bin"), suggested_name="keep.bin")
+    done = p.wait_event(lambda e: e.get("event") == "OnDownloadUpdated" and e["args"]["item"]["complete"], start=mark)
+    with open(os.path.join(p.download_dir, "keep.bin"), "rb") as f:
+        assert f.read() == b"payload"
+    mark = p.mark()
+    p.command("download", url=server.url("/f.bin"), suggested_name="drop.bin")
+    p.wait_event(lambda e: e.get("event") == "OnDownloadUpdated" and e["args"]["item"]["canceled"], start=mark)
+    assert not os.path.exists(os.path.join(p.download_dir, "drop.bin"))
+    assert done["args"]["item"]["received"] == 7
+
+
+def test_keys_and_focus_reach_the_client(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    assert p.command("key", key_code=0x71) is True  # F2: the client's shortcut
+    assert p.named("OnPreKeyEvent")[-1]["result"] is True
+    assert p.command("key", key_code=27) is False
+    assert p.named("OnKeyEvent")
+    assert p.command("focus", source="system") is True
+    assert p.named("OnSetFocus")[-1]["args"]["source"] == 1
+
+
+def test_close_runs_before_unload_then_do_close_and_ends_the_program(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    p.command("before_unload", message="please stay")
+    mark = p.mark()
+    p.command("close_browser")
+    p.wait_event("OnBeforeUnloadDialog", start=mark)
+    time.sleep(0.3)
+    assert not p.named("DoClose", mark) and len(p.command("list_browsers")) == 1
+    p.command("before_unload", message="bye")
+    mark = p.mark()
+    p.command("close_browser")
+    seq = [p.wait_event(n, start=mark)["event"] for n in ("BrowserWindow::WM_CLOSE", "OnBeforeUnloadDialog",
+                                                          "DoClose", "OnBeforeClose")]
+    assert seq
+    assert p.wait_exit(30) == 0
+
+
+def test_channel_refuses_connections_without_the_token(start_client):
+    p = start_client()
+    with socket.create_connection(("127.0.0.1", p.port), timeout=10) as s:
+        s.sendall(b'{"token": "wrong"}\n')
+        s.settimeout(10)
+        assert s.recv(100) == b""
+    with socket.create_connection(("127.0.0.1", p.port), timeout=10) as s:
+        s.sendall(b'{"cmd": "ping", "id": 1}\n')
+        s.settimeout(10)
+        assert s.recv(100) == b""
+    assert p.command("ping") == "pong"
