@@ -234,6 +234,71 @@ TEST_F(ControlPaintTest, DisabledSelectedCheckBoxUsesTheDisabledTextColour) {
   EXPECT_EQ(0, red);
 }
 
+TEST_F(ControlPaintTest, OneFileForNormalAndHotBlendsTheFades) {
+  ui_test::TempDir dir;
+  const std::wstring file = dir.File(L"look.png");
+  ASSERT_TRUE(ui_test::SavePng(file, 4, 4, [](int, int) { return 0xFF00FF00u; }));
+  Control control;
+  control.SetAttribute(L"normalimage", L"file='" + file + L"' fade='100'");
+  control.SetAttribute(L"hotimage", L"file='" + file + L"' fade='200'");
+  control.SetPos(RECT{0, 0, 4, 4});
+  control.SetHotAlpha(128);
+  DibCanvas canvas(4, 4);
+  control.AlphaPaint(canvas.dc(), kEverywhere);
+  // Drawn once: 200 * 128 / 255 + 100 * (1 - 128 / 255) = 150.
+  EXPECT_NEAR(150, AlphaOf(canvas.At(1, 1)), 2);
+}
+
+TEST_F(ControlPaintTest, DifferentHotImageIsFadedInOverTheNormalOne) {
+  ui_test::TempDir dir;
+  const std::wstring normal = dir.File(L"normal.png");
+  const std::wstring hot = dir.File(L"hot.png");
+  ASSERT_TRUE(ui_test::SavePng(normal, 4, 4, [](int, int) { return 0xFFFF0000u; }));
+  ASSERT_TRUE(ui_test::SavePng(hot, 4, 4, [](int, int) { return 0xFF0000FFu; }));
+  Control control;
+  control.SetAttribute(L"normalimage", normal);
+  control.SetAttribute(L"hotimage", hot);
+  control.SetPos(RECT{0, 0, 4, 4});
+  struct Case {
+    int hot_alpha;
+    int blue;
+  } cases[] = {{0, 0}, {128, 128}, {255, 255}};
+  for (const Case& c : cases) {
+    control.SetHotAlpha(c.hot_alpha);
+    DibCanvas canvas(4, 4);
+    control.AlphaPaint(canvas.dc(), kEverywhere);
+    EXPECT_NEAR(c.blue, BlueOf(canvas.At(1, 1)), 2) << c.hot_alpha;
+    EXPECT_NEAR(255 - c.blue, RedOf(canvas.At(1, 1)), 2) << c.hot_alpha;
+  }
+}
+
+TEST_F(ControlPaintTest, HotTextColourFadesOverTheNormalColour) {
+  ui::CheckBox label;  // any label form
+  label.SetAttribute(L"text", L"WWWW");
+  label.SetAttribute(L"normaltextcolor", L"paint_red");
+  label.SetAttribute(L"hottextcolor", L"paint_blue");
+  label.SetPos(RECT{0, 0, 60, 24});
+  struct Case {
+    int hot_alpha;
+    bool blue_expected;
+  } cases[] = {{0, false}, {255, true}};
+  for (const Case& c : cases) {
+    label.SetHotAlpha(c.hot_alpha);
+    DibCanvas canvas(60, 24);
+    label.AlphaPaint(canvas.dc(), kEverywhere);
+    int blue = 0;
+    int red = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        blue += BlueOf(canvas.At(x, y)) > 0;
+        red += RedOf(canvas.At(x, y)) > 0;
+      }
+    }
+    EXPECT_GT(red, 5) << c.hot_alpha;
+    EXPECT_EQ(c.blue_expected, blue > 5) << c.hot_alpha;
+  }
+}
+
 TEST_F(ControlPaintTest, GifFrameIntervalsFollowTheDelays) {
   struct Case {
     int delay;  // hundredths of a second

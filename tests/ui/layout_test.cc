@@ -308,6 +308,29 @@ TEST(BoxListTest, AutoDestroyOffKeepsRemovedChildren) {
   EXPECT_EQ(0, box.GetCount());
 }
 
+TEST(BoxListTest, AttachingRunsInitOncePerChildAndAnimatedHidingReachesChildren) {
+  struct Counting : Control {
+    void DoInit() override { ++inits; }
+    int inits = 0;
+  };
+  ui::Window window;
+  auto* root = new Box;
+  auto* inner = new Box;
+  auto* leaf = new Counting;
+  inner->Add(leaf);
+  root->Add(inner);
+  EXPECT_EQ(0, leaf->inits);  // no window yet
+  window.AttachDialog(root);
+  EXPECT_EQ(1, leaf->inits);
+  EXPECT_EQ(&window, leaf->GetWindow());
+  // Without show animations the box hides at once and its children follow.
+  inner->SetVisibleAnimated(false);
+  EXPECT_FALSE(inner->IsVisible());
+  EXPECT_FALSE(leaf->IsVisible());
+  inner->SetVisibleAnimated(true);
+  EXPECT_TRUE(leaf->IsVisible());
+}
+
 TEST(BoxListTest, ChildOfHiddenBoxIsHiddenByParent) {
   Box box;
   box.SetVisible(false);

@@ -76,6 +76,7 @@ class Box : public Control, public IContainer {
   virtual void SetLayout(std::unique_ptr<Layout> layout);
   // Index of the nearest visible and enabled list element, -1 when none.
   virtual int FindSelectableItem(int index, bool forward) const;
+  int FindSelectable(int index, bool forward) const { return FindSelectableItem(index, forward); }
   // A list box that scrolls vertically gives its scroll position here; others give false.
   virtual bool GetListScrollPos(POINT* /*pos*/) const { return false; }
   // True for the list elements FindSelectableItem looks for.
