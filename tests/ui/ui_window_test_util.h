@@ -41,6 +41,7 @@ inline void PumpFor(DWORD ms) {
 // What a test window leaves behind once it has deleted itself.
 struct WindowRecord {
   int destroyed = 0;
+  int fade_ins = 0;
   int close_messages = 0;
   WPARAM close_code = 0xFFFF;
   int alpha_at_close = -1;
@@ -72,6 +73,11 @@ class TestWindow : public ui::WindowImplBase {
   void InitWindow() override {
     if (on_init)
       on_init(this);
+  }
+  void FadeIn() override {
+    if (record_ != nullptr)
+      ++record_->fade_ins;
+    ui::WindowImplBase::FadeIn();
   }
   LRESULT OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override {
     if (record_ != nullptr) {
@@ -167,12 +173,15 @@ inline LPARAM PointParam(POINT pt) {
 // Event types each control of interest received, as "name:type".
 class EventLog {
  public:
-  void Watch(ui::Control* control) {
+  // By default the mouse events: move, enter, leave, down, up, click.
+  void Watch(ui::Control* control, std::vector<int> types = {14, 15, 16, 18, 19, 29}) {
     const std::wstring name = control->GetName();
-    control->AttachAllEvents([this, name](ui::EventArgs* event) {
+    control->AttachAllEvents([this, name, types](ui::EventArgs* event) {
       const int type = static_cast<int>(event->type);
-      if (type == 14 || type == 15 || type == 16 || type == 18 || type == 19 || type == 29)
-        entries.push_back(name + L":" + std::to_wstring(type));
+      for (int wanted : types) {
+        if (type == wanted)
+          entries.push_back(name + L":" + std::to_wstring(type));
+      }
       return true;
     });
   }

@@ -233,6 +233,132 @@ TEST_F(WindowTest, HeldButtonKeepsCaptureAndMouseMoves) {
   CloseNow(hwnd, &record);
 }
 
+TEST_F(WindowTest, FocusMovesWithClicksAndKillFocusClearsIt) {
+  skins_.Write(L"two.xml", kTwoButtons);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"two.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* a = window->FindControl(L"a");
+  ui::Control* b = window->FindControl(L"b");
+  EventLog log;
+  const std::vector<int> focus_types = {2, 3, 25, 26};
+  log.Watch(a, focus_types);
+  log.Watch(b, focus_types);
+  for (ui::Control* target : {a, b}) {
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(Center(target)));
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(Center(target)));
+  }
+  EXPECT_EQ(window->GetFocus(), b);
+  EXPECT_TRUE(b->IsFocused());  // the raw focus events reach the default handling
+  EXPECT_FALSE(a->IsFocused());
+  window->KillFocus();
+  EXPECT_EQ(window->GetFocus(), nullptr);
+  EXPECT_FALSE(b->IsFocused());
+  // Raw focus in/out (2, 3) never reach listeners; "setfocus"/"killfocus" do.
+  const std::vector<std::wstring> expected = {L"a:25", L"a:26", L"b:25", L"b:26"};
+  EXPECT_EQ(log.entries, expected);
+
+  // Hidden or disabled controls are not focused.
+  b->SetVisible(false);
+  window->SetFocus(b);
+  EXPECT_EQ(window->GetFocus(), nullptr);
+  a->SetEnabled(false);
+  window->SetFocus(a);
+  EXPECT_EQ(window->GetFocus(), nullptr);
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, FadeInRunsOncePerRoot) {
+  skins_.Write(L"fade.xml", L"<Window size=\"100,80\"><VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"fade.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  for (int i = 0; i < 3; ++i) {
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    ::SendMessageW(hwnd, WM_PAINT, 0, 0);
+  }
+  EXPECT_EQ(record.fade_ins, 1);
+  window->AttachDialog(new ui::VBox());
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  EXPECT_EQ(record.fade_ins, 2);
+  CloseNow(hwnd, &record);
+}
+
+// Takes every key-down and mouse move.
+class GreedyFilter : public ui::IUIMessageFilter {
+ public:
+  LRESULT HandleMessage(UINT message, WPARAM, LPARAM, bool& handled) override {
+    if (message == WM_KEYDOWN || message == WM_MOUSEMOVE) {
+      handled = true;
+      ++taken;
+    }
+    return 7;
+  }
+  int taken = 0;
+};
+
+TEST_F(WindowTest, FiltersSeeMessagesFirstButNotTheHoverTracking) {
+  skins_.Write(L"two.xml", kTwoButtons);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"two.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* a = window->FindControl(L"a");
+  window->SetFocus(a);
+  EventLog log;
+  log.Watch(a, {8, 15});
+  GreedyFilter filter;
+  window->AddMessageFilter(&filter);
+  EXPECT_EQ(::SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0), 7);
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(a)));
+  EXPECT_EQ(filter.taken, 2);
+  EXPECT_EQ(window->GetHoverControl(), a);
+  window->RemoveMessageFilter(&filter);
+  ::SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+  const std::vector<std::wstring> expected = {L"a:15", L"a:8"};
+  EXPECT_EQ(log.entries, expected);
+  EXPECT_EQ(window->GetKeyControl(), a);
+  CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, ContextMenuAfterRightButtonReachesTheControl) {
+  skins_.Write(L"menu.xml",
+               L"<Window size=\"200,80\"><HBox><Label name=\"m\" menu=\"true\" width=\"100\" "
+               L"height=\"stretch\"/><Label name=\"plain\" width=\"100\" height=\"stretch\"/>"
+               L"</HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"menu.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* m = window->FindControl(L"m");
+  int menus = 0;
+  m->AttachEvent(ui::EventType::Menu, [&menus](ui::EventArgs*) {
+    ++menus;
+    return true;
+  });
+  POINT pt = Center(m);
+  ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, PointParam(pt));
+  EXPECT_EQ(window->GetClickControl(), m);
+  EXPECT_EQ(::GetCapture(), hwnd);
+  POINT screen = pt;
+  ::ClientToScreen(hwnd, &screen);
+  ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), PointParam(screen));
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(window->GetClickControl(), nullptr);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(window->GetLastMousePos().x, pt.x);
+  // Without a button down first there is no control to tell.
+  ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), PointParam(screen));
+  EXPECT_EQ(menus, 1);
+  CloseNow(hwnd, &record);
+}
+
 // Records what a child window receives.
 struct ReflectTarget {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

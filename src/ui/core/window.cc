@@ -482,6 +482,13 @@ bool Window::AttachDialog(Control* root) {
     return false;
   root->SetWindow(this, root->GetParent(), true);
   RegisterNames(root);
+  // A layered window gets no WM_PAINT of its own: without this a replaced tree would stay
+  // unpainted until some control happened to invalidate itself.
+  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    Invalidate(client);
+  }
   return true;
 }
 
