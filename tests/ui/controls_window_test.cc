@@ -156,4 +156,25 @@ TEST_F(ControlsWindowTest, HoveredButtonTurnsHotAndBackWhenTheMouseLeaves) {
   EXPECT_TRUE(PumpUntil([] { return true; }));
 }
 
+TEST_F(ControlsWindowTest, MovingAControlInsideACollapsedBoxInvalidatesNothing) {
+  auto* root = dynamic_cast<ui::Box*>(window_->GetRoot());
+  ASSERT_NE(root, nullptr);
+  auto* collapsed = new ui::Box;
+  auto* child = new ui::Control;
+  collapsed->Add(child);
+  root->Add(collapsed);
+  collapsed->SetPos(RECT{10, 150, 10, 150});
+  ::ValidateRect(hwnd_, nullptr);
+  child->SetPos(RECT{20, 160, 40, 180});
+  RECT update = {};
+  EXPECT_FALSE(::GetUpdateRect(hwnd_, &update, FALSE));
+  collapsed->SetPos(RECT{10, 150, 100, 190});
+  ::ValidateRect(hwnd_, nullptr);
+  child->SetPos(RECT{30, 160, 50, 180});
+  EXPECT_TRUE(::GetUpdateRect(hwnd_, &update, FALSE));
+  // The union of the old place (where the box's layout put it) and the new one.
+  EXPECT_EQ(update.left, 10);
+  EXPECT_EQ(update.right, 100);
+}
+
 }  // namespace
