@@ -63,9 +63,9 @@ template <typename Base>
 Image* CheckBoxTemplate<Base>::GetBkImage() {
   if (!this->bk_image_.file.empty())
     return &this->bk_image_;
-  if (Image* image = this->state_images_.GetEstimateImage(kStateImageBk))
+  if (Image* image = this->state_images_.GetImage(kStateImageBk))
     return image;
-  return this->state_images_.GetEstimateImage(kStateImageSelectedBk);
+  return this->state_images_.GetImage(kStateImageSelectedBk);
 }
 
 template <typename Base>

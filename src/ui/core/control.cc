@@ -760,7 +760,7 @@ void Control::SetBkImage(const std::wstring& image) {
 Image* Control::GetBkImage() {
   if (!bk_image_.file.empty())
     return &bk_image_;
-  return state_images_.GetEstimateImage(kStateImageBk);
+  return state_images_.GetImage(kStateImageBk);
 }
 
 void Control::SetBorderSize(int size) {

@@ -17,7 +17,7 @@ bool StateImage::HasHotImage() const {
   return HasImage(kControlStateHot);
 }
 
-Image* StateImage::GetEstimateImage() {
+Image* StateImage::GetImage() {
   for (int state = kControlStateNormal; state <= kControlStateDisabled; ++state) {
     const auto it = images_.find(state);
     if (it != images_.end() && !it->second.file.empty())
@@ -86,11 +86,11 @@ bool StateImageSet::Paint(HDC dc, int kind, int state, const std::wstring& modif
   return it->second.Paint(dc, state, modify);
 }
 
-Image* StateImageSet::GetEstimateImage(int kind) {
+Image* StateImageSet::GetImage(int kind) {
   const auto it = kinds_.find(kind);
   if (it == kinds_.end())
     return nullptr;
-  return it->second.GetEstimateImage();
+  return it->second.GetImage();
 }
 
 void StateImageSet::ClearCache() {

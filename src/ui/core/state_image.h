@@ -37,7 +37,7 @@ class StateImage {
   void SetOwner(Control* owner) { owner_ = owner; }
   Image& operator[](int state) { return images_[state]; }
   // The first image in state order (normal, hot, pushed, disabled) with a file name, or null.
-  Image* GetEstimateImage();
+  Image* GetImage();
   bool HasHotImage() const;
   // Draws the image of |state|, blending normal and hot while the owner fades its hot look.
   bool Paint(HDC dc, int state, const std::wstring& modify = std::wstring());
@@ -61,7 +61,7 @@ class StateImageSet {
   // False when the kind has no entry.
   bool Paint(HDC dc, int kind, int state, const std::wstring& modify = std::wstring());
   // The first image of |kind| with a file name, in state order, or null.
-  Image* GetEstimateImage(int kind);
+  Image* GetImage(int kind);
   void ClearCache();
 
  private:
