@@ -110,6 +110,14 @@ class Program:
             raise ProgramError("%s: %s" % (cmd, reply.get("error")))
         return reply.get("result")
 
+    def send(self, cmd, **kwargs):
+        """Sends a command without waiting for its answer."""
+        with self._cond:
+            cid = self._next_id
+            self._next_id += 1
+        kwargs.update({"id": cid, "cmd": cmd})
+        self._sock.sendall((json.dumps(kwargs) + "\n").encode())
+
     def wait_event(self, predicate, timeout=20, start=0):
         """The first event from index `start` on that matches; waits for it."""
         if isinstance(predicate, str):

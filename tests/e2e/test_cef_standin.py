@@ -267,3 +267,73 @@ def test_channel_refuses_connections_without_the_token(start_client):
         s.settimeout(10)
         assert s.recv(100) == b""
     assert p.command("ping") == "pong"
+
+
+def test_a_silent_server_times_out(start_client):
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(4)
+    try:
+        p = start_client("about:blank")
+        loaded(p)
+        p.command("network_timeout", ms=700)
+        mark = p.mark()
+        p.command("navigate", url="http://127.0.0.1:%d/never" % listener.getsockname()[1])
+        loaded(p, mark)
+        assert load_sequence(p, mark)[-2] == "OnLoadError(-7)"
+    finally:
+        listener.close()
+
+
+def test_url_request_answers_on_the_creating_thread(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/data", b"some data", mime="text/plain")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    assert query(p, "fetch:" + server.url("/data"))[1]["response"] == "200:some data"
+    assert query(p, "fetch:" + server.url("/missing"))[1]["response"].startswith("404:")
+    assert query(p, "fetch:http://www.example.com/")[1]["response"] == "error:-105"
+
+
+def test_file_dialog_takes_the_tests_answer(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    p.command("file_dialog_answer", paths=["C:\\out\\shot.png"])
+    assert query(p, "file-dialog")[1]["response"] == "C:\\out\\shot.png"
+    run = p.named("CefBrowserHost::RunFileDialog")[-1]["args"]
+    assert run["mode"] == 3 | 0x01000000 and run["default_file_path"] == "name.png"
+    p.command("file_dialog_answer", paths=[])
+    assert query(p, "file-dialog")[1]["response"] == ""
+
+
+def test_devtools_open_a_browser_of_the_given_client(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    query(p, "devtools")
+    created = p.wait_event(lambda e: e.get("event") == "CefBrowserHost::CreateBrowser" and e["args"]["is_devtools"],
+                           start=mark)
+    p.wait_event(lambda e: e.get("event") == "OnAfterCreated" and e.get("browser") == created["browser"], start=mark)
+    assert created["args"]["window_info"]["window_name"] == "Developer tools"
+    assert created["args"]["window_info"]["parent_window"] == p.command("list_browsers")[0]["hwnd"]
+
+
+def test_script_calls_into_the_page_are_reported(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    query(p, "js")
+    js = p.wait_event("CefFrame::ExecuteJavaScript")
+    assert js["args"]["code"] == "window._nativeApi.relogin()" and js["frame_is_main"]
+
+
+def test_failed_check_is_logged_and_ends_the_process(server, start_client, tmp_path):
+    server.add("/p", "<html>x</html>")
+    log = tmp_path / "web_log.txt"
+    p = start_client(server.url("/p"), "--log-file=Z:" + str(log).replace("/", "\\"))
+    loaded(p)
+    p.send("query", request="check")
+    assert p.wait_exit(30) != 0
+    assert "Check failed: valid. " in log.read_text()

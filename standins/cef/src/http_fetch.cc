@@ -193,6 +193,7 @@ FetchResult FetchHttpOnce(const FetchRequest& request, const std::wstring& url) 
     r.error = MapWinHttpError(GetLastError(), 0, &r.cert_status);
     return r;
   }
+  WinHttpSetTimeouts(req.h, timeout, timeout, timeout, timeout);
   DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(req.h, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
   if (request.ignore_cert_errors) {
@@ -363,6 +364,8 @@ void ClearLoadRules() {
   std::lock_guard<std::mutex> g(RulesLock());
   Rules().clear();
 }
+
+int NetworkTimeout() { return g_timeout_ms.load(); }
 
 void SetNetworkTimeout(int timeout_ms) { g_timeout_ms = timeout_ms > 0 ? timeout_ms : 30000; }
 

@@ -45,6 +45,7 @@ void SetLoadRule(const std::wstring& url, const LoadRule& rule);
 void ClearLoadRules();
 // Connect and receive time-outs of real fetches.
 void SetNetworkTimeout(int timeout_ms);
+int NetworkTimeout();
 
 // Fetches http, https and file addresses, blocking. Only loopback hosts are
 // reached; any other host fails as not resolved, so nothing ever leaves the

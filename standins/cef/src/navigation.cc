@@ -255,6 +255,13 @@ void BrowserImpl::StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::
   FetchRequest request;
   request.url = url;
   request.ignore_cert_errors = ignore_cert || Engine().settings.ignore_certificate_errors;
+  // A page that does not arrive in time ends as timed out, whatever the
+  // platform's own time-outs do; a late answer is then ignored.
+  PostInternal(TID_UI, [id, frame_id, seq, url] {
+    CefRefPtr<BrowserImpl> b = FindBrowser(id);
+    CefRefPtr<FrameImpl> f = b ? b->FindFrame(frame_id) : nullptr;
+    if (f && f->load_seq_ == seq && f->loading_) b->FinishLoad(f, ERR_TIMED_OUT, 0, url);
+  }, NetworkTimeout() + 1000);
   std::thread([request, done] {
     FetchResult result = Fetch(request);
     PostInternal(TID_UI, [done, result] { done(result); });

@@ -6,24 +6,75 @@
 // Router handler A (added first) answers "echo:X" with "A:X", "late:N:X" with
 // "late:X" after N ms, "fail:N" with failure N, keeps "keep" unanswered until
 // "answer-kept", answers "both" with "A", "thread-file" from the file
-// thread, and "close" by closing its browser. Handler B answers "both" with
+// thread, "fetch:URL" with an engine URL request's "<status>:<body>",
+// "file-dialog" with the save dialog's paths, "devtools" by opening the
+// developer tools, "js" by running a script in the page, "check" with a failed
+// fatal check, and "close" by closing its browser. Handler B answers "both" with
 // "B" (never seen) and "b:X" with "B:X".
 #include <windows.h>
 
 #include <cstdio>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
 #include "include/cef_app.h"
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
+#include "include/cef_urlrequest.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_message_router.h"
 
 namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// Collects a URL request's body and answers the query with "<status>:<body>"
+// (or "error:<code>"), noting whether the callbacks came on the UI thread.
+class FetchClient : public CefURLRequestClient {
+ public:
+  explicit FetchClient(CefRefPtr<CefMessageRouterBrowserSide::Callback> callback) : callback_(callback) {}
+  void OnRequestComplete(CefRefPtr<CefURLRequest> request) override {
+    std::string thread = on_ui_ ? "" : "wrong-thread:";
+    if (request->GetRequestError() != 0)
+      callback_->Success(thread + "error:" + std::to_string(request->GetRequestError()));
+    else
+      callback_->Success(thread + std::to_string(request->GetResponse()->GetStatus()) + ":" + body_);
+  }
+  void OnUploadProgress(CefRefPtr<CefURLRequest>, int64, int64) override {}
+  void OnDownloadProgress(CefRefPtr<CefURLRequest>, int64, int64) override {}
+  void OnDownloadData(CefRefPtr<CefURLRequest>, const void* data, size_t data_length) override {
+    on_ui_ = on_ui_ && CefCurrentlyOn(TID_UI);
+    body_.append(static_cast<const char*>(data), data_length);
+  }
+  bool GetAuthCredentials(bool, const CefString&, int, const CefString&, const CefString&,
+                          CefRefPtr<CefAuthCallback>) override {
+    return false;
+  }
+
+ private:
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> callback_;
+  std::string body_;
+  bool on_ui_ = true;
+  IMPLEMENT_REFCOUNTING(FetchClient);
+};
+
+// Answers the query with the chosen paths joined by "|" (empty: cancelled).
+class DialogClient : public CefRunFileDialogCallback {
+ public:
+  explicit DialogClient(CefRefPtr<CefMessageRouterBrowserSide::Callback> callback) : callback_(callback) {}
+  void OnFileDialogDismissed(int selected_accept_filter, const std::vector<CefString>& file_paths) override {
+    std::string joined;
+    for (const auto& p : file_paths) joined += (joined.empty() ? "" : "|") + p.ToString();
+    callback_->Success(joined);
+  }
+
+ private:
+  CefRefPtr<CefMessageRouterBrowserSide::Callback> callback_;
+  IMPLEMENT_REFCOUNTING(DialogClient);
+};
 
 class HandlerA : public CefMessageRouterBrowserSide::Handler {
  public:
@@ -63,6 +114,37 @@ class HandlerA : public CefMessageRouterBrowserSide::Handler {
       CefPostTask(TID_FILE_BACKGROUND, base::Bind(&HandlerA::OnFileThread, callback));
       return true;
     }
+    if (StartsWith(r, "fetch:")) {
+      CefRefPtr<CefRequest> req = CefRequest::Create();
+      req->SetURL(r.substr(6));
+      req->SetMethod("GET");
+      fetches_.push_back(CefURLRequest::Create(req, new FetchClient(callback), nullptr));
+      return true;
+    }
+    if (r == "file-dialog") {
+      browser->GetHost()->RunFileDialog(
+          static_cast<CefBrowserHost::FileDialogMode>(FILE_DIALOG_SAVE | FILE_DIALOG_OVERWRITEPROMPT_FLAG),
+          "Save file", "name.png", std::vector<CefString>(), 0, new DialogClient(callback));
+      return true;
+    }
+    if (r == "devtools") {
+      CefWindowInfo info;
+      info.SetAsPopup(browser->GetHost()->GetWindowHandle(), "Developer tools");
+      browser->GetHost()->ShowDevTools(info, browser->GetHost()->GetClient(), CefBrowserSettings(), CefPoint());
+      callback->Success("ok");
+      return true;
+    }
+    if (r == "js") {
+      frame->ExecuteJavaScript("window._nativeApi.relogin()", frame->GetURL(), 0);
+      callback->Success("ok");
+      return true;
+    }
+    if (r == "check") {
+      // A fatal programming error: the engine log gets the check and the process ends.
+      bool valid = false;
+      CHECK(valid);
+      return false;
+    }
     if (r == "close") {
       callback->Success("closing");
       browser->GetHost()->CloseBrowser(false);
@@ -79,6 +161,7 @@ class HandlerA : public CefMessageRouterBrowserSide::Handler {
     callback->Success(on_file ? "file-thread" : "wrong-thread");
   }
   CefRefPtr<Callback> kept_;
+  std::vector<CefRefPtr<CefURLRequest>> fetches_;
 };
 
 class HandlerB : public CefMessageRouterBrowserSide::Handler {
