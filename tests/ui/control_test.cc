@@ -184,6 +184,8 @@ TEST(ControlAttributeTest, ToolTipLineBreaksAndLanguageId) {
   EXPECT_EQ(L"one\r\ntwo", control.GetToolTipText());
   control.SetUTF8ToolTipText("\xff\xfe");  // not UTF-8: cleared
   EXPECT_EQ(L"", control.GetToolTipText());
+  control.SetAttribute(L"tooltip", L"setup<n>skin");
+  EXPECT_EQ(L"setup\r\nskin", control.GetToolTipText());
 }
 
 TEST(ControlAttributeTest, AttributeListParsing) {

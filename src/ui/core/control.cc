@@ -633,7 +633,8 @@ void Control::SetAttribute(const std::wstring& name, const std::wstring& value) 
     SetMinHeight(_wtoi(value.c_str()));
   } else if (name == L"name") {
     SetName(value);
-  } else if (name == L"tooltiptext") {
+  } else if (name == L"tooltiptext" || name == L"tooltip") {
+    // The installer's and uninstaller's skins name it "tooltip".
     SetToolTipText(value);
   } else if (name == L"tooltiptextid") {
     SetToolTipTextId(value);
