@@ -57,7 +57,7 @@ TEST_F(RepeatTest, CountThreeRunsThreeTimesAtTheDelay) {
   const DWORD start = GetTickCount();
   std::atomic<DWORD> third_at{0};
   EXPECT_TRUE(RunOn(worker_, [&] {
-    return velt::RepeatWeakly(*owner, [&] {
+    return owner->RepeatWeakly([&] {  // the member form the windows use
       if (++runs == 3)
         third_at = GetTickCount();
     }, TimeDelta::FromMilliseconds(20), 3);
@@ -118,7 +118,7 @@ TEST_F(RepeatTest, RepeatNeedsALoopOnTheCallingThread) {
 TEST_F(RepeatTest, PostTaskToThreadRunsOnlyWhileTheOwnerLives) {
   auto owner = std::make_unique<Owner>();
   Event ran;
-  EXPECT_TRUE(velt::PostTaskToThread(*owner, 21, [&ran] { ran.Set(); }));
+  EXPECT_TRUE(owner->PostTaskToThread(21, [&ran] { ran.Set(); }));
   EXPECT_TRUE(ran.Wait());
 
   // Hold the worker, post, destroy the owner, release: the task finds the owner gone.

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/time/time_delta.h"
+
 namespace velt {
 
 // Only its shared ownership matters.
@@ -58,6 +60,15 @@ class SupportWeakCallback {
     if (!weak_flag_) weak_flag_ = std::make_shared<WeakFlag>();
     return weak_flag_;
   }
+
+  // Posts `task`, bound weakly to this object, to the thread registered as `thread_id`; true
+  // when such a thread exists (the task does nothing if this object is gone by then).
+  bool PostTaskToThread(int thread_id, std::function<void()> task);
+  // On a framework thread: runs `closure` every `delay`, `count` times (-1: while this object
+  // lives and its flag is not reset). Defined with the weak tasks (base/callback/weak_task.cc).
+  bool RepeatWeakly(std::function<void()> closure, TimeDelta delay, int count);
+  // One repetition: runs the closure and schedules the next while this object's flag lives.
+  void RunRepeatStep(std::function<void()> closure, TimeDelta delay, int count);
 
   // Wraps any callable (lambda, std::function, std::bind result).
   template <typename Callable>

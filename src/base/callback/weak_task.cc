@@ -31,4 +31,16 @@ void RunRepeatStep(SupportWeakCallback& owner, std::function<void()> closure, Ti
     RepeatWeakly(owner, std::move(closure), delay, next_count);
 }
 
+bool SupportWeakCallback::PostTaskToThread(int thread_id, std::function<void()> task) {
+  return velt::PostTaskToThread(*this, thread_id, std::move(task));
+}
+
+bool SupportWeakCallback::RepeatWeakly(std::function<void()> closure, TimeDelta delay, int count) {
+  return velt::RepeatWeakly(*this, std::move(closure), delay, count);
+}
+
+void SupportWeakCallback::RunRepeatStep(std::function<void()> closure, TimeDelta delay, int count) {
+  velt::RunRepeatStep(*this, std::move(closure), delay, count);
+}
+
 }  // namespace velt
