@@ -337,3 +337,29 @@ def test_failed_check_is_logged_and_ends_the_process(server, start_client, tmp_p
     p.send("query", request="check")
     assert p.wait_exit(30) != 0
     assert "Check failed: valid. " in log.read_text()
+
+
+def test_right_click_shows_a_real_menu_and_tasks_run_while_it_is_open(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    hwnd = p.command("list_browsers")[0]["hwnd"]
+    WM_RBUTTONUP, WM_CANCELMODE = 0x0205, 0x001F
+    p.command("post_message", hwnd=hwnd, msg=WM_RBUTTONUP, wparam=0, lparam=(20 << 16) | 20)
+    model = p.wait_event("OnBeforeContextMenu")["args"]["model"]
+    assert [i.get("label") for i in model][-1] == "Custom"
+    deadline = time.time() + 10
+    menus = []
+    while time.time() < deadline and not menus:
+        menus = [w for w in p.command("find_windows", **{"class": "#32768"}) if w["visible"]]
+        time.sleep(0.1)
+    assert menus, "no popup menu appeared"
+    # The UI thread is inside the menu's modal loop; engine work still runs.
+    assert p.command("list_browsers")[0]["hwnd"] == hwnd
+    p.command("post_message", hwnd=hwnd, msg=WM_CANCELMODE, wparam=0, lparam=0)
+    mark = p.mark()
+    deadline = time.time() + 10
+    while time.time() < deadline and [w for w in p.command("find_windows", **{"class": "#32768"}) if w["visible"]]:
+        time.sleep(0.1)
+    assert not [w for w in p.command("find_windows", **{"class": "#32768"}) if w["visible"]]
+    assert not p.named("OnContextMenuCommand", mark)
