@@ -363,3 +363,17 @@ def test_right_click_shows_a_real_menu_and_tasks_run_while_it_is_open(server, st
         time.sleep(0.1)
     assert not [w for w in p.command("find_windows", **{"class": "#32768"}) if w["visible"]]
     assert not p.named("OnContextMenuCommand", mark)
+
+
+def test_resource_handler_can_cancel_a_load(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/cancelme", "<html>never</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    assert p.named("OnResourceLoadComplete")[-1]["args"]["status"] == 1  # UR_SUCCESS
+    mark = p.mark()
+    p.command("navigate", url=server.url("/cancelme"))
+    loaded(p, mark)
+    assert load_sequence(p, mark)[-2] == "OnLoadError(-3)"
+    assert p.named("OnResourceLoadComplete", mark)[-1]["args"]["status"] == 3  # UR_CANCELED
+    assert "/cancelme" not in server.requests

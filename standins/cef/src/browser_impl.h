@@ -18,6 +18,7 @@
 namespace cefstandin {
 
 class BrowserImpl;
+struct FetchResult;
 
 // A frame in the browser process. Its state belongs to the UI thread; the
 // address is also readable from other threads.
@@ -191,7 +192,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool MakeWindow(const CefWindowInfo& info);
   void LaunchRenderer();
   void StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::wstring& url, bool ignore_cert);
-  void OnFetchDone(int64 frame_id, uint64 seq, const std::wstring& url, struct FetchResult* result);
+  CefRefPtr<CefResourceRequestHandler> ResourceHandlerFor(CefRefPtr<FrameImpl> frame,
+                                                          CefRefPtr<CefRequest> req);
+  void ReportResourceLoad(CefRefPtr<CefResourceRequestHandler> rrh, CefRefPtr<FrameImpl> frame,
+                          CefRefPtr<CefRequest> req, const FetchResult& result);
+  void OnFetchDone(int64 frame_id, uint64 seq, const std::wstring& url, FetchResult* result);
   void FinishLoad(CefRefPtr<FrameImpl> frame, int error, int status, const std::wstring& url);
   void UpdateLoadingState();
   void RunBeforeUnload(std::function<void(bool proceed)> then);

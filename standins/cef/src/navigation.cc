@@ -243,12 +243,34 @@ void BrowserImpl::StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::
                              bool ignore_cert) {
   int id = id_;
   int64 frame_id = frame->id_;
-  auto done = [id, frame_id, seq, url](FetchResult result) {
+  CefRefPtr<RequestImpl> req = new RequestImpl();
+  req->SetURL(url);
+  req->SetNavigation(frame->is_main_ ? RT_MAIN_FRAME : RT_SUB_FRAME, TT_EXPLICIT);
+  CefRefPtr<CefResourceRequestHandler> rrh = ResourceHandlerFor(frame, req.get());
+  auto done = [id, frame_id, seq, url, rrh, req](FetchResult result) {
     CefRefPtr<BrowserImpl> b = FindBrowser(id);
-    if (b) b->OnFetchDone(frame_id, seq, url, &result);
+    if (!b) return;
+    CefRefPtr<FrameImpl> f = b->FindFrame(frame_id);
+    if (rrh && f) b->ReportResourceLoad(rrh, f, req.get(), result);
+    b->OnFetchDone(frame_id, seq, url, &result);
   };
+  if (rrh && rrh->OnBeforeResourceLoad(this, frame.get(), req.get(), new RequestCallbackImpl([](bool) {})) == RV_CANCEL) {
+    AutomationEvent("OnBeforeResourceLoad").Browser(this).Frame(frame.get()).Arg("url", url).Result("cancel").Send();
+    FetchResult aborted;
+    aborted.error = ERR_ABORTED;
+    PostInternal(TID_UI, [done, aborted] { done(aborted); });
+    return;
+  }
   FetchResult internal;
   if (InternalPage(url, &internal)) {
+    if (internal.error == ERR_UNKNOWN_URL_SCHEME && rrh) {
+      // The address is never handed to the operating system, whatever the
+      // handler answers.
+      bool allow_os_execution = false;
+      rrh->OnProtocolExecution(this, frame.get(), req.get(), allow_os_execution);
+      AutomationEvent("OnProtocolExecution").Browser(this).Frame(frame.get()).Arg("url", url)
+          .Arg("allow_os_execution", allow_os_execution).Send();
+    }
     PostInternal(TID_UI, [done, internal] { done(internal); });
     return;
   }
@@ -266,6 +288,33 @@ void BrowserImpl::StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::
     FetchResult result = Fetch(request);
     PostInternal(TID_UI, [done, result] { done(result); });
   }).detach();
+}
+
+CefRefPtr<CefResourceRequestHandler> BrowserImpl::ResourceHandlerFor(CefRefPtr<FrameImpl> frame,
+                                                                     CefRefPtr<CefRequest> req) {
+  bool disable_default = false;
+  CefRefPtr<CefResourceRequestHandler> rrh;
+  if (CefRefPtr<CefRequestHandler> rh = request())
+    rrh = rh->GetResourceRequestHandler(this, frame.get(), req, true, false, CefString(), disable_default);
+  if (!rrh && request_context_ && request_context_->GetHandler())
+    rrh = request_context_->GetHandler()->GetResourceRequestHandler(this, frame.get(), req, true, false,
+                                                                     CefString(), disable_default);
+  return rrh;
+}
+
+void BrowserImpl::ReportResourceLoad(CefRefPtr<CefResourceRequestHandler> rrh, CefRefPtr<FrameImpl> frame,
+                                     CefRefPtr<CefRequest> req, const FetchResult& r) {
+  CefRefPtr<ResponseImpl> response = new ResponseImpl();
+  response->status_ = r.status;
+  response->status_text_ = r.status_text;
+  response->mime_ = r.mime;
+  response->url_ = r.final_url;
+  response->error_ = static_cast<cef_errorcode_t>(r.error);
+  if (!r.error) rrh->OnResourceResponse(this, frame.get(), req, response.get());
+  URLRequestStatus status = r.error == 0 ? UR_SUCCESS : r.error == ERR_ABORTED ? UR_CANCELED : UR_FAILED;
+  rrh->OnResourceLoadComplete(this, frame.get(), req, response.get(), status, static_cast<int64>(r.body.size()));
+  AutomationEvent("OnResourceLoadComplete").Browser(this).Frame(frame.get()).Arg("url", req->GetURL())
+      .Arg("status", static_cast<int>(status)).Send();
 }
 
 void BrowserImpl::OnFetchDone(int64 frame_id, uint64 seq, const std::wstring& url, FetchResult* r) {

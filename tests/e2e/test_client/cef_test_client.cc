@@ -190,7 +190,8 @@ class TestClient : public CefClient,
                    public CefDownloadHandler,
                    public CefJSDialogHandler,
                    public CefKeyboardHandler,
-                   public CefFocusHandler {
+                   public CefFocusHandler,
+                   public CefResourceRequestHandler {
  public:
   explicit TestClient(std::wstring download_dir) : download_dir_(std::move(download_dir)) {}
 
@@ -259,6 +260,17 @@ class TestClient : public CefClient,
   }
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override {
     if (router_) router_->OnRenderProcessTerminated(browser);
+  }
+
+  CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(
+      CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+      bool is_navigation, bool is_download, const CefString& request_initiator,
+      bool& disable_default_handling) override {
+    return this;
+  }
+  ReturnValue OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefRequest> request, CefRefPtr<CefRequestCallback> callback) override {
+    return request->GetURL().ToString().find("cancelme") != std::string::npos ? RV_CANCEL : RV_CONTINUE;
   }
 
   // Context menu: one item of the client's own, handled by the client.
