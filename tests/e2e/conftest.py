@@ -43,3 +43,19 @@ def start_client(test_client_exe):
     yield start
     for p in programs:
         p.close()
+
+
+@pytest.fixture
+def start_program():
+    """Starts any program of the build with the automation channel:
+    start_program("src/app/tessaly.exe", ["--x"], env={...}) -> harness.Program."""
+    programs = []
+
+    def start(relative_path, args=(), env=None):
+        p = Program(_exe(*relative_path.split("/")), list(args), env=env)
+        programs.append(p)
+        return p
+
+    yield start
+    for p in programs:
+        p.close()
