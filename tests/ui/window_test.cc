@@ -17,6 +17,7 @@
 #include "ui/core/box.h"
 #include "ui/core/child_box.h"
 #include "ui/core/control.h"
+#include "ui/core/multi_language.h"
 #include "ui/core/window_impl_base.h"
 #include "ui_window_test_util.h"
 
@@ -121,6 +122,47 @@ TEST_F(WindowTest, AutoSizedRootSizesTheWindowAtCreation) {
   EXPECT_EQ(rc.right - rc.left, 78);
   EXPECT_EQ(rc.bottom - rc.top, 58);
   CloseNow(window->GetHWND(), &record);
+}
+
+TEST_F(WindowTest, WindowAttributesApplyInDocumentOrder) {
+  ui::MutiLanSupport::GetInstance()->ParseStringTable({L"STRID_UI_WINDOW_TEST = 窗口标题"});
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const int work_height = monitor.rcWork.bottom - monitor.rcWork.top;
+  const int min_height = work_height * 3 / 4;
+  skins_.Write(L"attrs.xml",
+               L"<Window size=\"300,200\" mininfo=\"100," + std::to_wstring(min_height) +
+                   L"\" heightpercent=\"0.5\" "
+               L"sizebox=\"1,2,3,4\" caption=\"5,6,7,8\" roundcorner=\"4,4\" maxinfo=\"800,x\" "
+               L"custom_shadow=\"9,10,11\" textid=\"STRID_UI_WINDOW_TEST\" text=\"ignored\">"
+               L"<VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"attrs.xml", &record);
+  ASSERT_NE(window, nullptr);
+  HWND hwnd = window->GetHWND();
+  // heightpercent came after mininfo: the minimum height wins over half the work area.
+  EXPECT_EQ(window->GetInitSize().cx, 300);
+  EXPECT_EQ(window->GetInitSize().cy, min_height);
+  EXPECT_EQ(window->GetSizeBox().top, 2);
+  EXPECT_EQ(window->GetSizeBox().bottom, 4);
+  EXPECT_EQ(window->GetCaptionRect().left, 5);
+  EXPECT_EQ(window->GetCaptionRect().bottom, 8);
+  EXPECT_EQ(window->GetRoundCorner().cx, 4);
+  EXPECT_EQ(window->GetMaxInfo().cx, 800);
+  EXPECT_EQ(window->GetMaxInfo().cy, 0);  // not a number: 0, not set
+  EXPECT_EQ(window->GetCustomShadowRect().right, 11);
+  EXPECT_EQ(window->GetCustomShadowRect().bottom, 0);
+  wchar_t title[64] = {};
+  ::GetWindowTextW(hwnd, title, 64);
+  EXPECT_STREQ(title, L"窗口标题");
+
+  // The round corner becomes the window region at every size change.
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(::GetWindowRgn(hwnd, region), ERROR);
+  ::DeleteObject(region);
+  CloseNow(hwnd, &record);
 }
 
 TEST_F(WindowTest, HitTestSizeBoxAndCaption) {
