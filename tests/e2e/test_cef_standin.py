@@ -377,3 +377,16 @@ def test_resource_handler_can_cancel_a_load(server, start_client):
     assert load_sequence(p, mark)[-2] == "OnLoadError(-3)"
     assert p.named("OnResourceLoadComplete", mark)[-1]["args"]["status"] == 3  # UR_CANCELED
     assert "/cancelme" not in server.requests
+
+
+def test_download_cancelled_in_an_update_is_reported_cancelled_once(server, start_client):
+    server.add("/p", "<html>x</html>")
+    server.add("/f.bin", b"payload", mime="application/octet-stream")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    p.command("download", url=server.url("/f.bin"), suggested_name="refuse.bin")
+    p.wait_event(lambda e: e.get("event") == "OnDownloadUpdated" and e["args"]["item"]["canceled"], start=mark)
+    time.sleep(0.5)
+    updates = [e["args"]["item"]["canceled"] for e in p.named("OnDownloadUpdated", mark)]
+    assert updates == [False, True]

@@ -99,14 +99,16 @@ class DownloadJob : public CefBeforeDownloadCallback, public CefDownloadItemCall
   // cancelled.
   void AfterBefore() {
     Update();
-    if (!continued_ && item_->state == 0) Finish(2);
+    CefRefPtr<DownloadJob> self = this;
+    PostInternal(TID_UI, [self] {
+      if (!self->continued_ && self->item_->state == 0) self->Finish(2);
+    });
   }
 
  private:
-  static void RunOnUi(std::function<void()> fn) {
-    if (CefCurrentlyOn(TID_UI)) fn();
-    else PostInternal(TID_UI, fn);
-  }
+  // Always later, as a task: a client that cancels inside OnDownloadUpdated
+  // hears of it in the next update, not inside the current one.
+  static void RunOnUi(std::function<void()> fn) { PostInternal(TID_UI, fn); }
 
   void Start(const std::wstring& path) {
     if (continued_ || item_->state != 0) return;

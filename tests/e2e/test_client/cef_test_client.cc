@@ -291,6 +291,12 @@ class TestClient : public CefClient,
       callback->Continue(download_dir_ + L"\\" + suggested_name.ToWString(), false);
   }
 
+  // Downloads named "refuse..." are cancelled at their first update (as the client product does).
+  void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
+                         CefRefPtr<CefDownloadItemCallback> callback) override {
+    if (download_item->GetSuggestedFileName().ToString().find("refuse") == 0) callback->Cancel();
+  }
+
   // Leaving a page: stays when the page's message contains "stay".
   bool OnBeforeUnloadDialog(CefRefPtr<CefBrowser> browser, const CefString& message_text, bool is_reload,
                             CefRefPtr<CefJSDialogCallback> callback) override {
