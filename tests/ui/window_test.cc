@@ -401,6 +401,36 @@ TEST_F(WindowTest, ContextMenuAfterRightButtonReachesTheControl) {
   CloseNow(hwnd, &record);
 }
 
+TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
+  skins_.Write(L"tip.xml",
+               L"<Window size=\"200,80\"><HBox><Label name=\"t\" width=\"100\" height=\"stretch\" "
+               L"tooltiptext=\"first&lt;n&gt;second\" text=\"hover me\"/></HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"tip.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ui::Control* t = window->FindControl(L"t");
+  EventLog log;
+  log.Watch(t, {17});
+  ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(t)));
+  EXPECT_EQ(window->GetTooltipWindow(), nullptr);
+  ::SendMessageW(hwnd, WM_MOUSEHOVER, 0, PointParam(Center(t)));
+  HWND tooltip = window->GetTooltipWindow();
+  ASSERT_NE(tooltip, nullptr);
+  wchar_t text[64] = {};
+  TOOLINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.hwnd = hwnd;
+  info.uId = reinterpret_cast<UINT_PTR>(hwnd);
+  info.lpszText = text;
+  ::SendMessageW(tooltip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+  EXPECT_STREQ(text, L"first\r\nsecond");
+  const std::vector<std::wstring> expected = {L"t:17"};
+  EXPECT_EQ(log.entries, expected);
+  CloseNow(hwnd, &record);
+}
+
 // Records what a child window receives.
 struct ReflectTarget {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -137,6 +137,8 @@ class Window : public virtual velt::SupportWeakCallback {
   Control* GetHoverControl() const { return hover_; }
   Control* GetClickControl() const { return click_; }
   Control* GetKeyControl() const { return key_control_; }
+  // The tooltip window, made at the first hover over a control; null before.
+  HWND GetTooltipWindow() const { return tooltip_; }
   // The control owning the mouse capture after a button down (same as GetClickControl).
   bool IsCaptured() const { return mouse_captured_; }
 
