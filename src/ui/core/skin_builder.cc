@@ -227,14 +227,15 @@ void SkinBuilder::BuildInclude(const XmlNode& node, Control* parent, Window* win
   }
 }
 
-bool SkinBuilder::AttachToParent(Control* control, Control* parent) {
+SkinBuilder::Placement SkinBuilder::AttachToParent(Control* control, Control* parent) {
   if (Box* box = dynamic_cast<Box*>(parent)) {
-    if (!box->Add(control))
-      delete control;
-    return true;
+    if (box->Add(control))
+      return Placement::kAttached;
+    delete control;
+    return Placement::kRefused;
   }
   delete control;
-  return false;
+  return Placement::kStopLevel;
 }
 
 Control* SkinBuilder::ParseChildren(const XmlNode& node, Control* parent, Window* window) {
@@ -268,10 +269,11 @@ Control* SkinBuilder::ParseChildren(const XmlNode& node, Control* parent, Window
       control->SetAttribute(child.GetAttributeName(i), child.GetAttributeValue(i));
 
     if (parent != nullptr) {
-      if (!AttachToParent(control, parent))
+      const Placement placement = AttachToParent(control, parent);
+      if (placement == Placement::kStopLevel)
         return nullptr;
-      // Add may have refused (and deleted) the control; only an attached one is a result.
-      if (result == nullptr && dynamic_cast<Box*>(parent)->GetItemIndex(control) >= 0)
+      // A refused control is gone; only an attached one can be the result.
+      if (placement == Placement::kAttached && result == nullptr)
         result = control;
       continue;
     }

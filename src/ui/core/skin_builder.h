@@ -53,8 +53,12 @@ class SkinBuilder {
   void ApplyWindowAttributes(const XmlNode& root, Window* window);
   void ApplyWindowClasses(const XmlNode& root, Window* window);
   void BuildInclude(const XmlNode& node, Control* parent, Window* window);
-  // Places a newly built control; false when the level has to stop (parent is no box).
-  bool AttachToParent(Control* control, Control* parent);
+  enum class Placement {
+    kAttached,   // added to the parent box
+    kRefused,    // the box refused it; the control was destroyed
+    kStopLevel,  // the parent is no box: the control was destroyed and the level ends
+  };
+  Placement AttachToParent(Control* control, Control* parent);
 
   XmlDocument document_;
   CreateControlCallback callback_;
