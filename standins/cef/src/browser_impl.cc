@@ -32,8 +32,9 @@ class JSDialogCallbackImpl : public CefJSDialogCallback {
     auto fn = std::move(fn_);
     fn_ = nullptr;
     if (!fn) return;
-    if (CefCurrentlyOn(TID_UI)) fn(success);
-    else PostInternal(TID_UI, [fn, success] { fn(success); });
+    // Later, as a task: the window may close, and the client's handler must
+    // have returned first.
+    PostInternal(TID_UI, [fn, success] { fn(success); });
   }
 
  private:

@@ -40,8 +40,7 @@ class RequestCallbackImpl : public CefRequestCallback {
     }
     if (!fn) return;
     AutomationEvent("CefRequestCallback::Continue").Arg("allow", allow).Send();
-    if (CefCurrentlyOn(TID_UI)) fn(allow);
-    else PostInternal(TID_UI, [fn, allow] { fn(allow); });
+    PostInternal(TID_UI, [fn, allow] { fn(allow); });
   }
   std::mutex lock_;
   std::function<void(bool)> fn_;
