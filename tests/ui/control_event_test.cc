@@ -362,3 +362,25 @@ TEST(ControlFindTest, ChildHitOutsideTheContentIsSkippedUnlessFloating) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlFocusTest, KillFocusListenerThatDestroysTheHiddenControlIsSafe) {
+  ui::Window window;
+  auto* root = new ui::Box;
+  root->SetDelayedDestroy(false);
+  auto* child = new Control;
+  root->Add(child);
+  window.AttachDialog(root);
+  window.SetFocus(child);
+  ASSERT_EQ(child, window.GetFocus());
+  child->AttachEvent(EventType::KillFocus, [root, child](EventArgs*) {
+    root->Remove(child);
+    return true;
+  });
+  child->SetVisible(false);
+  EXPECT_EQ(0, root->GetCount());
+  EXPECT_EQ(nullptr, window.GetFocus());
+}
+
+}  // namespace

@@ -79,15 +79,18 @@ RECT Box::GetContentPos() const {
 }
 
 void Box::SetVisibleAnimated(bool visible) {
+  auto alive = GetWeakFlag();
   Control::SetVisibleAnimated(visible);
-  for (Control* item : items_)
-    item->SetVisibleByParent(IsVisible());
+  for (size_t i = 0; !alive.expired() && i < items_.size(); ++i)
+    items_[i]->SetVisibleByParent(IsVisible());
 }
 
 void Box::SetVisibleByParent(bool visible) {
+  auto alive = GetWeakFlag();
   Control::SetVisibleByParent(visible);
-  for (Control* item : items_)
-    item->SetVisibleByParent(IsVisible());
+  // Focus listeners run on the way may change the tree: re-check after each child.
+  for (size_t i = 0; !alive.expired() && i < items_.size(); ++i)
+    items_[i]->SetVisibleByParent(IsVisible());
 }
 
 void Box::SetEnabled(bool enabled) {

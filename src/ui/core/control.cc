@@ -254,8 +254,12 @@ void Control::SetVisible(bool visible) {
   const bool was_visible = IsVisible();
   visible_ = visible;
   focused_ = false;
-  if (!visible && window_ && window_->GetFocus() == this)
-    window_->SetFocus(nullptr);
+  if (!visible && window_ && window_->GetFocus() == this) {
+    auto alive = GetWeakFlag();
+    window_->SetFocus(nullptr);  // its "killfocus" listeners may destroy this control
+    if (alive.expired())
+      return;
+  }
   if (IsVisible() != was_visible)
     ArrangeFromAncestor();
   if (!IsVisible())
@@ -264,8 +268,12 @@ void Control::SetVisible(bool visible) {
 
 void Control::SetVisibleByParent(bool visible) {
   parent_visible_ = visible;
-  if (!visible && window_ && window_->GetFocus() == this)
+  if (!visible && window_ && window_->GetFocus() == this) {
+    auto alive = GetWeakFlag();
     window_->SetFocus(nullptr);
+    if (alive.expired())
+      return;
+  }
   if (!IsVisible())
     StopGif();
 }
