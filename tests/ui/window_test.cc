@@ -581,6 +581,39 @@ TEST_F(WindowTest, AlphaRepairWithShadowKeepsBandAndContentCorners) {
   CloseNow(window->GetHWND(), &record);
 }
 
+TEST_F(WindowTest, WindowPartlyOffScreenRepaintsFromItsClientEdge) {
+  skins_.Write(L"edge.xml", L"<Window size=\"100,80\"><VBox/></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"edge.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  ::SetWindowPos(hwnd, nullptr, -50, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpFor(50);
+  struct Case {
+    RECT invalid;
+    bool repainted;
+  } cases[] = {
+      {{50, 0, 128, 108}, true},   // starts exactly at the screen edge: the whole width
+      {{60, 0, 128, 108}, false},  // starts inside: only that part
+  };
+  for (const Case& c : cases) {
+    ::GdiFlush();
+    BYTE* pixel = const_cast<BYTE*>(window->GetOffscreenBits()) +
+                  (static_cast<size_t>(108 - 1 - 40) * 128 + 5) * 4;
+    pixel[3] = 0x99;  // a stale value in the shadow band left of the screen edge
+    ::ValidateRect(hwnd, nullptr);
+    ::InvalidateRect(hwnd, &c.invalid, FALSE);
+    ::SendMessageW(hwnd, WM_PAINT, 0, 0);
+    ::GdiFlush();
+    if (c.repainted)
+      EXPECT_NEAR(AlphaAt(window, 5, 40), SkinFolder::kShadowAlpha, 2);
+    else
+      EXPECT_EQ(AlphaAt(window, 5, 40), 0x99);
+  }
+  CloseNow(hwnd, &record);
+}
+
 TEST_F(WindowTest, AlphaRepairWithoutShadowFollowsCustomShadow) {
   struct Case {
     const wchar_t* custom;
