@@ -390,3 +390,10 @@ def test_download_cancelled_in_an_update_is_reported_cancelled_once(server, star
     time.sleep(0.5)
     updates = [e["args"]["item"]["canceled"] for e in p.named("OnDownloadUpdated", mark)]
     assert updates == [False, True]
+
+
+def test_other_process_types_end_at_once(test_client_exe):
+    import subprocess
+    for args, code in ((["--type=gpu-process"], 0), (["--type=utility"], 0)):
+        assert subprocess.run(["wine", test_client_exe] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=60).returncode == code
