@@ -555,6 +555,26 @@ TEST_F(WindowTest, StandardCloseButtonClosesWithCodeOne) {
   EXPECT_EQ(record.close_code, 1u);
 }
 
+TEST_F(WindowTest, OrdinaryWindowCopiesTheBitmapToTheScreen) {
+  ui::GlobalResources::AddTextColor(L"ui_window_test_red", L"#ffff0000");
+  skins_.Write(L"plainpaint.xml",
+               L"<Window size=\"100,80\"><VBox bkcolor=\"ui_window_test_red\"/></Window>");
+  WindowRecord record;
+  auto* window = new TestWindow(L"skin", L"plainpaint.xml", &record);
+  HWND hwnd = window->Create(nullptr, L"plain paint", WS_POPUP, 0, false, RECT{30, 30, 40, 40});
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(window->IsLayeredWindow());
+  EXPECT_EQ(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  ::UpdateWindow(hwnd);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  EXPECT_EQ(window->GetOffscreenPixel(50, 40) & 0xFFFFFF, 0xFF0000u);
+  HDC dc = ::GetDC(hwnd);
+  EXPECT_EQ(::GetPixel(dc, 50, 40), RGB(255, 0, 0));
+  ::ReleaseDC(hwnd, dc);
+  CloseNow(hwnd, &record);
+}
+
 // Alpha of the off-screen pixel (x, y).
 int AlphaAt(ui::Window* window, int x, int y) {
   ::GdiFlush();
