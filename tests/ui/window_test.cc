@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -728,7 +729,11 @@ TEST_F(WindowTest, WindowFromSkinWithIncludeClassAndEvent) {
   WindowRecord record;
   bool names_at_init = false;
   TestWindow* window = OpenWindow(L"main.xml", &record, 20, 20, [&](TestWindow* w) {
-    names_at_init = w->FindControl(L"check") != nullptr && ::IsWindow(w->GetHWND());
+    const std::vector<ui::Window*>& windows = ui::GlobalResources::GetWindowList();
+    names_at_init = w->FindControl(L"check") != nullptr && ::IsWindow(w->GetHWND()) &&
+                    w->GetPaintDC() != nullptr &&
+                    std::find(windows.begin(), windows.end(), w) != windows.end() &&
+                    w->GetRoot() == w->GetShadow()->GetShadowBox();
   });
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(names_at_init);
