@@ -534,10 +534,14 @@ TEST_F(WindowTest, AltF4ClosesAtOnce) {
   WindowRecord record;
   TestWindow* window = OpenWindow(L"close.xml", &record);
   ASSERT_NE(window, nullptr);
+  const ui::Window* gone = window;
   ::SendMessageW(window->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(record.close_messages, 1);
   EXPECT_EQ(record.close_code, 0u);
   EXPECT_EQ(record.destroyed, 1);
+  // The deleted window has left the window list.
+  const std::vector<ui::Window*>& windows = ui::GlobalResources::GetWindowList();
+  EXPECT_EQ(std::find(windows.begin(), windows.end(), gone), windows.end());
 }
 
 TEST_F(WindowTest, StandardCloseButtonClosesWithCodeOne) {
