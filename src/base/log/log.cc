@@ -161,8 +161,8 @@ void Log_Impl::Write(int level, const char* file, int line, const char* format, 
   va_end(args);
 }
 
-void Log_Impl::WriteV(int level, const char* file, int line, const char* format,
-                      va_list args) {
+template <typename AppendBody>
+void Log_Impl::WriteEntry(int level, const char* file, int line, AppendBody append_body) {
   const int error_number = errno;
   if (inert_ || level > GetLevel()) return;
   const uint32_t flags = flags_.load();
@@ -174,7 +174,7 @@ void Log_Impl::WriteV(int level, const char* file, int line, const char* format,
     std::string text;
     text.reserve(256);
     AppendHeader(text, flags, now, level, file, line, error_number);
-    AppendPrintfV(text, format, args);  // a message that cannot be formatted stays empty
+    append_body(text);  // a message that cannot be formatted stays empty
     text.append("\r\n");
     Emit(flags, target, text);
   } catch (const std::bad_alloc&) {
@@ -182,26 +182,26 @@ void Log_Impl::WriteV(int level, const char* file, int line, const char* format,
   }
 }
 
+void Log_Impl::WriteV(int level, const char* file, int line, const char* format,
+                      va_list args) {
+  WriteEntry(level, file, line, [format, args](std::string& text) {
+    va_list copy;
+    va_copy(copy, args);
+    AppendPrintfV(text, format, copy);
+    va_end(copy);
+  });
+}
+
 void Log_Impl::WriteVW(int level, const char* file, int line, const wchar_t* format,
                        va_list args) {
-  const int error_number = errno;
-  if (inert_ || level > GetLevel()) return;
-  const uint32_t flags = flags_.load();
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  Target target;
-  if (!DecideTarget(flags, now, target)) return;
-  try {
-    std::string text;
-    text.reserve(256);
-    AppendHeader(text, flags, now, level, file, line, error_number);
+  WriteEntry(level, file, line, [format, args](std::string& text) {
+    va_list copy;
+    va_copy(copy, args);
     std::wstring body;
-    AppendPrintfVW(body, format, args);
+    AppendPrintfVW(body, format, copy);
+    va_end(copy);
     text.append(UTF16ToUTF8(body));
-    text.append("\r\n");
-    Emit(flags, target, text);
-  } catch (const std::bad_alloc&) {
-  }
+  });
 }
 
 bool Log_Impl::DecideTarget(uint32_t flags, const SYSTEMTIME& now, Target& target) const {

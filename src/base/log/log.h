@@ -139,6 +139,9 @@ class Log_Impl : public LogInterface {
                     const char* file, int line, int error_number) const;
   // Writes a finished line (header, body, CR LF) to the target.
   void Emit(uint32_t flags, const Target& target, const std::string& text);
+  // One entry of either format: `append_body` adds the formatted message in UTF-8.
+  template <typename AppendBody>
+  void WriteEntry(int level, const char* file, int line, AppendBody append_body);
 
   std::atomic<uint32_t> flags_;
   int descriptor_;
