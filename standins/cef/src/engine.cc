@@ -148,6 +148,7 @@ void CefRunMessageLoop() {
 }
 
 void CefQuitMessageLoop() {
+  AutomationEvent("CefQuitMessageLoop").Send();
   if (CefCurrentlyOn(TID_UI)) {
     PostQuitMessage(0);
     return;
