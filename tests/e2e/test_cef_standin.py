@@ -397,3 +397,16 @@ def test_other_process_types_end_at_once(test_client_exe):
     for args, code in ((["--type=gpu-process"], 0), (["--type=utility"], 0)):
         assert subprocess.run(["wine", test_client_exe] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=60).returncode == code
+
+
+def test_malformed_commands_are_refused_without_harm(start_client):
+    p = start_client("about:blank")
+    loaded(p)
+    with pytest.raises(ProgramError):
+        p.command("navigate", frame={"not": "a frame"}, url="about:blank")
+    with pytest.raises(ProgramError):
+        p.command("window_info", hwnd="not a number")
+    with pytest.raises(ProgramError):
+        p.command("no_such_command")
+    assert p.command("ping") == "pong"
+    assert len(p.command("list_browsers")) == 1

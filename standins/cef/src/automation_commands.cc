@@ -329,13 +329,23 @@ const std::map<std::string, Command>& UiCommands() {
   return commands;
 }
 
+// A command with arguments of the wrong kind is answered with an error; it
+// never takes the engine down.
+void RunGuarded(const Command& fn, const Json::Value& command, const Automation::Reply& reply) {
+  try {
+    fn(command, reply);
+  } catch (const std::exception& e) {
+    reply(Json::Value(), std::string("bad command: ") + e.what());
+  }
+}
+
 }  // namespace
 
 void RunAutomationCommand(const Json::Value& command, const Automation::Reply& reply) {
-  std::string name = command["cmd"].asString();
+  std::string name = command["cmd"].isString() ? command["cmd"].asString() : std::string();
   auto direct = DirectCommands().find(name);
   if (direct != DirectCommands().end()) {
-    direct->second(command, reply);
+    RunGuarded(direct->second, command, reply);
     return;
   }
   auto ui = UiCommands().find(name);
@@ -344,7 +354,7 @@ void RunAutomationCommand(const Json::Value& command, const Automation::Reply& r
     return;
   }
   Command fn = ui->second;
-  if (!PostInternal(TID_UI, [fn, command, reply] { fn(command, reply); }))
+  if (!PostInternal(TID_UI, [fn, command, reply] { RunGuarded(fn, command, reply); }))
     reply(Json::Value(), "the engine has shut down");
 }
 

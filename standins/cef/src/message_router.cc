@@ -3,6 +3,7 @@
 // window.cefQuery and window.cefQueryCancel.
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "automation.h"
@@ -23,9 +24,17 @@ class CallbackImpl : public CefMessageRouterBrowserSide::Callback {
   CallbackImpl(CefRefPtr<BrowserRouter> router, int64 query_id) : router_(router), query_id_(query_id) {}
   void Success(const CefString& response) override;
   void Failure(int error_code, const CefString& error_message) override;
-  void Detach() { router_ = nullptr; }
+  void Detach() {
+    std::lock_guard<std::mutex> g(lock_);
+    router_ = nullptr;
+  }
 
  private:
+  CefRefPtr<BrowserRouter> Router() {
+    std::lock_guard<std::mutex> g(lock_);
+    return router_;
+  }
+  std::mutex lock_;
   CefRefPtr<BrowserRouter> router_;
   const int64 query_id_;
   IMPLEMENT_REFCOUNTING(CallbackImpl);
@@ -240,7 +249,7 @@ class BrowserRouter : public CefMessageRouterBrowserSide {
 };
 
 void CallbackImpl::Success(const CefString& response) {
-  CefRefPtr<BrowserRouter> router = router_;
+  CefRefPtr<BrowserRouter> router = Router();
   int64 id = query_id_;
   std::string text = response.ToString();
   if (!router) {
@@ -252,7 +261,7 @@ void CallbackImpl::Success(const CefString& response) {
 }
 
 void CallbackImpl::Failure(int error_code, const CefString& error_message) {
-  CefRefPtr<BrowserRouter> router = router_;
+  CefRefPtr<BrowserRouter> router = Router();
   int64 id = query_id_;
   std::string text = error_message.ToString();
   if (!router) {
