@@ -14,6 +14,7 @@
 #include "include/cef_dialog_handler.h"
 #include "include/cef_download_handler.h"
 #include "menu_impl.h"
+#include "scoped_handle.h"
 
 namespace cefstandin {
 namespace {
@@ -124,12 +125,12 @@ class DownloadJob : public CefBeforeDownloadCallback, public CefDownloadItemCall
       FetchResult r = Fetch(req);
       bool ok = r.error == 0;
       if (ok) {
-        HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ok = h != INVALID_HANDLE_VALUE;
+        ScopedHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = h.valid();
         if (ok) {
           DWORD written = 0;
-          ok = WriteFile(h, r.body.data(), static_cast<DWORD>(r.body.size()), &written, nullptr) != 0;
-          CloseHandle(h);
+          ok = WriteFile(h.get(), r.body.data(), static_cast<DWORD>(r.body.size()), &written, nullptr) != 0;
         }
       }
       int64 size = static_cast<int64>(r.body.size());

@@ -7,6 +7,7 @@
 
 #include "include/base/cef_logging.h"
 #include "include/cef_base.h"
+#include "scoped_handle.h"
 
 namespace cefstandin {
 namespace {
@@ -37,12 +38,11 @@ const char* SeverityName(int severity) {
 
 void AppendLine(const std::string& line) {
   std::wstring file = EngineLogFile();
-  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  ScopedHandle h(CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) return;
   DWORD written = 0;
-  WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(h);
+  WriteFile(h.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 const char* BaseName(const char* file) {

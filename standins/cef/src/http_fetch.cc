@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "include/base/cef_logging.h"
+#include "scoped_handle.h"
 
 namespace cefstandin {
 namespace {
@@ -336,17 +337,16 @@ FetchResult FetchFile(const FetchRequest& request) {
   FetchResult r;
   r.final_url = request.url;
   std::wstring path = FileUrlToPath(request.url);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  ScopedHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) {
     DWORD err = GetLastError();
     r.error = err == ERROR_ACCESS_DENIED ? ERR_ACCESS_DENIED : ERR_FILE_NOT_FOUND;
     return r;
   }
   char buf[65536];
   DWORD read = 0;
-  while (ReadFile(h, buf, sizeof(buf), &read, nullptr) && read > 0) r.body.append(buf, read);
-  CloseHandle(h);
+  while (ReadFile(h.get(), buf, sizeof(buf), &read, nullptr) && read > 0) r.body.append(buf, read);
   r.status = 200;
   r.status_text = "OK";
   r.mime = MimeOfPath(path);
