@@ -10,49 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_temp_dir.h"
 #include "ui/utils/gdiplus_include.h"
 
 namespace ui_test {
 
-class TempDir {
+class TempDir : public test_util::ScopedTempDir {
  public:
-  TempDir() {
-    wchar_t base[MAX_PATH];
-    const DWORD length = ::GetTempPathW(MAX_PATH, base);
-    static LONG counter = 0;
-    path_.assign(base, length);
-    path_ += L"ui_found_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-             std::to_wstring(::InterlockedIncrement(&counter)) + L"\\";
-    ::CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempDir() { RemoveTree(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::wstring& path() const { return path_; }
-  std::wstring File(const std::wstring& name) const { return path_ + name; }
-
- private:
-  static void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-          continue;
-        const std::wstring full = folder + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          RemoveTree(full + L"\\");
-        else
-          ::DeleteFileW(full.c_str());
-      } while (::FindNextFileW(find, &data));
-      ::FindClose(find);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-  }
-
-  std::wstring path_;
+  TempDir() : ScopedTempDir(L"ui_found_") {}
 };
 
 inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
