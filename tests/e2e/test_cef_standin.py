@@ -410,3 +410,14 @@ def test_malformed_commands_are_refused_without_harm(start_client):
         p.command("no_such_command")
     assert p.command("ping") == "pong"
     assert len(p.command("list_browsers")) == 1
+
+
+def test_uncaught_exception_reaches_the_renderer_handler(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    p.wait_event("OnContextCreated")
+    p.command("uncaught_exception", message="boom")
+    e = p.wait_event("OnUncaughtException")
+    assert e["process"] == "renderer" and e["args"] == "boom"
+    assert query(p, "echo:still")[1]["response"] == "A:still"

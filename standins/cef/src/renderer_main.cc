@@ -17,6 +17,32 @@ std::mutex g_up_lock;
 
 class RendererFrame;
 
+class V8ExceptionImpl : public CefV8Exception {
+ public:
+  explicit V8ExceptionImpl(const std::string& message) : message_(message) {}
+  CefString GetMessage() override { return message_; }
+  CefString GetSourceLine() override { return CefString(); }
+  CefString GetScriptResourceName() override { return CefString(); }
+  int GetLineNumber() override { return 0; }
+  int GetStartPosition() override { return 0; }
+  int GetEndPosition() override { return 0; }
+  int GetStartColumn() override { return 0; }
+  int GetEndColumn() override { return 0; }
+
+ private:
+  std::string message_;
+  IMPLEMENT_REFCOUNTING(V8ExceptionImpl);
+};
+
+class V8StackTraceImpl : public CefV8StackTrace {
+ public:
+  bool IsValid() override { return true; }
+  int GetFrameCount() override { return 0; }
+
+ private:
+  IMPLEMENT_REFCOUNTING(V8StackTraceImpl);
+};
+
 class RendererBrowser : public CefBrowser {
  public:
   RendererBrowser(int id, bool popup) : id_(id), popup_(popup) {}
@@ -273,7 +299,8 @@ class Renderer {
   void Exception(const Json::Value& m) {
     CefRefPtr<RendererFrame> frame = FrameOf(m);
     if (!frame || !frame->context_ || !handler_) return;
-    handler_->OnUncaughtException(browser_.get(), frame.get(), frame->context_.get(), nullptr, nullptr);
+    handler_->OnUncaughtException(browser_.get(), frame.get(), frame->context_.get(),
+                                  new V8ExceptionImpl(m["message"].asString()), new V8StackTraceImpl());
     Report("OnUncaughtException", m["message"], frame);
   }
 
