@@ -53,10 +53,8 @@ def test_navigation_callbacks_come_in_order_over_http(server, start_client):
     assert names.index("OnAfterCreated") < names.index("OnBeforeBrowse")
     browsers = p.command("list_browsers")
     assert browsers[0]["title"] == "Hello page"
-    windows = p.command("find_windows", **{"class": "CefBrowserWindow"})
-    mine = [w for w in windows if w["pid"] == p.named("OnAfterCreated")[0] and False] or \
-        [w for w in windows if w["hwnd"] == browsers[0]["hwnd"]]
-    assert mine and mine[0]["title"] == "Test client" and mine[0]["visible"]
+    window = p.command("window_info", hwnd=browsers[0]["hwnd"])
+    assert window["class"] == "CefBrowserWindow" and window["title"] == "Test client" and window["visible"]
 
 
 def test_renderer_is_a_sub_process_of_the_same_kind(server, start_client):
@@ -250,9 +248,10 @@ def test_close_runs_before_unload_then_do_close_and_ends_the_program(server, sta
     p.command("before_unload", message="bye")
     mark = p.mark()
     p.command("close_browser")
-    seq = [p.wait_event(n, start=mark)["event"] for n in ("BrowserWindow::WM_CLOSE", "OnBeforeUnloadDialog",
-                                                          "DoClose", "OnBeforeClose")]
-    assert seq
+    steps = ("BrowserWindow::WM_CLOSE", "OnBeforeUnloadDialog", "DoClose", "OnBeforeClose")
+    seen = [p.wait_event(n, start=mark) for n in steps]
+    positions = [p.events.index(e) for e in seen]
+    assert positions == sorted(positions)
     assert p.wait_exit(30) == 0
 
 
