@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -47,16 +48,18 @@ TEST(MainMessageLoopMultithreadedWinTest, TasksPostedBeforeRunRunFirstInOrder) {
 TEST(MainMessageLoopMultithreadedWinTest, QuitFromAnotherThreadEndsRunWithZero) {
   client::MainMessageLoopMultithreadedWin loop;
   bool on_loop_thread = false;
+  std::thread quitter;
   loop.PostTask(CefCreateClosureTask(base::Bind(
-      [](client::MainMessageLoopMultithreadedWin* l, bool* on) {
+      [](client::MainMessageLoopMultithreadedWin* l, bool* on, std::thread* t) {
         *on = l->RunsTasksOnCurrentThread();
-        std::thread([l] {
+        *t = std::thread([l] {
           Sleep(50);
           l->Quit();
-        }).detach();
+        });
       },
-      &loop, &on_loop_thread)));
+      &loop, &on_loop_thread, &quitter)));
   EXPECT_EQ(0, loop.Run());
+  quitter.join();
   EXPECT_TRUE(on_loop_thread);
   bool other = true;
   std::thread([&] { other = loop.RunsTasksOnCurrentThread(); }).join();
@@ -77,6 +80,83 @@ TEST(MainMessageLoopMultithreadedWinTest, TaskPostedAfterTheLoopEndedIsReleasedU
   }
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(ran);
+}
+
+// A dialog with one default OK button, built in memory.
+HWND MakeDialog(DLGPROC proc, LPARAM param) {
+  alignas(4) static WORD buf[128];
+  memset(buf, 0, sizeof(buf));
+  WORD* p = buf;
+  auto* dlg = reinterpret_cast<DLGTEMPLATE*>(p);
+  dlg->style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  dlg->cdit = 1;
+  dlg->cx = 100;
+  dlg->cy = 50;
+  p = reinterpret_cast<WORD*>(dlg + 1);
+  *p++ = 0;  // menu
+  *p++ = 0;  // class
+  *p++ = 0;  // title
+  p = reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t(3));
+  auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(p);
+  item->style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
+  item->x = 10;
+  item->y = 10;
+  item->cx = 40;
+  item->cy = 14;
+  item->id = IDOK;
+  p = reinterpret_cast<WORD*>(item + 1);
+  *p++ = 0xFFFF;
+  *p++ = 0x0080;  // button
+  *p++ = L'O';
+  *p++ = L'K';
+  *p++ = 0;
+  *p++ = 0;  // no creation data
+  return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dlg, nullptr, proc, param);
+}
+
+struct DialogState {
+  client::MainMessageLoopMultithreadedWin* loop;
+  bool ok_pressed = false;
+};
+
+INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
+    auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    state->ok_pressed = true;
+    state->loop->Quit();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(MainMessageLoopMultithreadedWinTest, CurrentModalDialogGetsItsDialogKeys) {
+  client::MainMessageLoopMultithreadedWin loop;
+  DialogState state{&loop};
+  HWND dialog = MakeDialog(&DialogProc, reinterpret_cast<LPARAM>(&state));
+  ASSERT_TRUE(dialog);
+  HWND button = GetDlgItem(dialog, IDOK);
+  loop.SetCurrentModalDialog(dialog);
+  // Enter on the dialog's button presses the default button only through the dialog's message handling.
+  loop.PostTask(CefCreateClosureTask(base::Bind([](HWND b) {
+    SetFocus(b);
+    PostMessageW(b, WM_KEYDOWN, VK_RETURN, 0);
+  }, button)));
+  // A safety stop if the key never reaches the dialog.
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread guard([&loop, done] {
+    if (WaitForSingleObject(done, 3000) == WAIT_TIMEOUT) loop.Quit();
+  });
+  EXPECT_EQ(0, loop.Run());
+  SetEvent(done);
+  guard.join();
+  CloseHandle(done);
+  EXPECT_TRUE(state.ok_pressed);
+  loop.SetCurrentModalDialog(nullptr);
+  DestroyWindow(dialog);
 }
 
 TEST(MainMessageLoopStdTest, RunsTheEngineLoop) {
