@@ -169,6 +169,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if delay:
             time.sleep(delay)
         self.send_response(status)
+        if 300 <= status < 400:
+            self.send_header("Location", body.decode())
+            body = b""
         self.send_header("Content-Type", mime)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -208,6 +211,7 @@ class FakeServer:
         return server
 
     def add(self, path, body, status=200, mime="text/html", delay=0):
+        """Answers GET path; for a 3xx status the body is the Location."""
         if isinstance(body, str):
             body = body.encode()
         self.routes[path] = (status, mime, body, delay)

@@ -420,3 +420,24 @@ def test_uncaught_exception_reaches_the_renderer_handler(server, start_client):
     e = p.wait_event("OnUncaughtException")
     assert e["process"] == "renderer" and e["args"] == "boom"
     assert query(p, "echo:still")[1]["response"] == "A:still"
+
+
+def test_http_status_and_redirects(server, start_client):
+    server.add("/missing-page", "<html>no</html>", status=404)
+    server.add("/old", "/new", status=302)
+    server.add("/new", "<html><title>new</title></html>")
+    server.add("/away", "http://www.example.com/", status=302)
+    p = start_client(server.url("/missing-page"))
+    loaded(p)
+    assert load_sequence(p)[-2] == "OnLoadEnd(404)"
+    mark = p.mark()
+    p.command("navigate", url=server.url("/old"))
+    loaded(p, mark)
+    assert load_sequence(p, mark)[-2] == "OnLoadEnd(200)"
+    assert p.named("OnAddressChange", mark)[-1]["args"]["url"] == server.url("/new")
+    assert p.command("list_browsers")[0]["url"] == server.url("/new")
+    # A redirect never leads off the machine.
+    mark = p.mark()
+    p.command("navigate", url=server.url("/away"))
+    loaded(p, mark)
+    assert load_sequence(p, mark)[-2] == "OnLoadError(-105)"

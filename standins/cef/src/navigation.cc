@@ -347,6 +347,12 @@ void BrowserImpl::OnFetchDone(int64 frame_id, uint64 seq, const std::wstring& ur
     FinishLoad(frame, r->error, 0, url);
     return;
   }
+  if (!r->final_url.empty() && r->final_url != url) {
+    // The server redirected: the frame shows where it ended up.
+    frame->SetURL(r->final_url);
+    if (CefRefPtr<CefDisplayHandler> h = display()) h->OnAddressChange(this, frame.get(), r->final_url);
+    AutomationEvent("OnAddressChange").Browser(this).Frame(frame.get()).Arg("url", r->final_url).Send();
+  }
   frame->source_ = r->body;
   bool html = IsHtml(r->mime, r->body);
   frame->text_ = html ? HtmlText(r->body) : r->body;
