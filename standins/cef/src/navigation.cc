@@ -7,6 +7,7 @@
 #include "http_fetch.h"
 #include "include/cef_ssl_info.h"
 #include "request_impl.h"
+#include "url_fixup.h"
 
 namespace cefstandin {
 namespace {
@@ -167,9 +168,11 @@ bool InternalPage(const std::wstring& url, FetchResult* r) {
 
 }  // namespace
 
-void BrowserImpl::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url,
+void BrowserImpl::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& typed_url,
                            TransitionType transition, bool user_gesture, int history_step) {
   if (destroyed_ || !frame) return;
+  std::wstring url = FixupURL(typed_url);
+  if (url.empty()) return;
   if (frame->loading_) {
     // The load in progress is replaced by this one and ends as aborted.
     ++frame->load_seq_;

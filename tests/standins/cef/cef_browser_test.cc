@@ -200,6 +200,16 @@ TEST_F(BrowserTest, GetTextAnswersLaterWithThePageText) {
   EXPECT_TRUE(catcher->on_ui);
 }
 
+TEST_F(BrowserTest, AWindowsPathLoadsAsAFileAddress) {
+  std::wstring path = WriteFile(L"local page.html", "<html><title>local</title></html>");
+  Create(path);
+  RunLoop();
+  EXPECT_EQ("AfterCreated,BeforeBrowse,Loading,LoadStart,Address,LoadEnd:200,Loaded", recorder_->Joined());
+  ASSERT_TRUE(recorder_->browser_);
+  std::wstring url = recorder_->browser_->GetMainFrame()->GetURL().ToWString();
+  EXPECT_EQ(FileUrl(path), url);
+}
+
 struct ErrorCase {
   const wchar_t* url;
   int error;
