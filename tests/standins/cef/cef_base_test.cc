@@ -6,6 +6,7 @@
 #include "include/cef_command_line.h"
 #include "include/cef_values.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "src/url_fixup.h"
 
 namespace {
 
@@ -139,6 +140,20 @@ TEST(CefTaskTest, PostingBeforeTheEngineStartsFails) {
   EXPECT_FALSE(CefPostTask(TID_UI, base::Bind([](bool* r) { *r = true; }, &ran)));
   EXPECT_FALSE(CefCurrentlyOn(TID_UI));
   EXPECT_FALSE(ran);
+}
+
+TEST(CefUrlFixupTest, TypedAddressesBecomeLoadable) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"C:\\Program Files\\app\\res\\web\\html\\load.html",
+       L"file:///C:/Program Files/app/res/web/html/load.html"},
+      {L"\\\\server\\share\\a.html", L"file://server/share/a.html"},
+      {L"https://127.0.0.1/login", L"https://127.0.0.1/login"},
+      {L"about:blank", L"about:blank"},
+      {L"orbanel://x", L"orbanel://x"},
+      {L"  www.example.com ", L"http://www.example.com"},
+      {L"   ", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.second, cefstandin::FixupURL(c.first)) << CefString(c.first).ToString();
 }
 
 }  // namespace
