@@ -441,3 +441,14 @@ def test_http_status_and_redirects(server, start_client):
     p.command("navigate", url=server.url("/away"))
     loaded(p, mark)
     assert load_sequence(p, mark)[-2] == "OnLoadError(-105)"
+
+
+def test_killed_renderer_is_reported_as_killed(server, start_client):
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    p.wait_event("OnContextCreated")
+    mark = p.mark()
+    p.command("crash_renderer", kill=True)
+    assert p.wait_event("OnRenderProcessTerminated", start=mark)["args"]["status"] == 1  # killed
+    assert p.command("list_browsers")[0]["renderer_pid"] == 0
