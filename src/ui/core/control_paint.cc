@@ -5,6 +5,7 @@
 #include "ui/core/global_resources.h"
 #include "ui/core/painter.h"
 #include "ui/core/window.h"
+#include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
 #include "ui/utils/scoped_handle.h"
 
@@ -94,14 +95,7 @@ void Control::AlphaPaint(HDC dc, const RECT& paint) {
 
   const int width = rect_.right - rect_.left;
   const int height = rect_.bottom - rect_.top;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 4;
+  BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
   ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   ScopedMemoryDC memory_dc(dc);

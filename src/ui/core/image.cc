@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
 #include "ui/utils/ui_string_util.h"
 
@@ -39,13 +40,7 @@ void ApplyImagePair(const std::wstring& key, const std::wstring& value, ImageAtt
 bool FramesHaveTransparentPixels(const std::vector<HBITMAP>& frames, int width, int height) {
   if (width <= 0 || height <= 0)
     return false;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = Dib32Info(width, -height);
   std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
   HDC screen = ::GetDC(nullptr);
   bool transparent = false;

@@ -9,6 +9,7 @@
 #include "ui/core/control.h"
 #include "ui/core/multi_language.h"
 #include "ui/core/painter.h"
+#include "ui/utils/dib_info.h"
 #include "ui/utils/timer_manager.h"
 
 // Controls that the window treats specially: the scroll bar gives up the mouse capture when the
@@ -1042,14 +1043,7 @@ bool Window::MakeOffscreenBitmap(const RECT& client) {
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
   HDC reference = paint_dc_;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
   offscreen_bitmap_ = ::CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   offscreen_dc_ = ::CreateCompatibleDC(reference);
