@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file/file_util.h"
 #include "base/util/at_exit.h"
+#include "base/util/string_util.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/skin_builder.h"
@@ -29,20 +31,8 @@ std::wstring MakeTempFolder() {
 }
 
 bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
-                        nullptr, nullptr);
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
-  DWORD written = 0;
-  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr);
-  ::CloseHandle(file);
-  return ok && written == bytes.size();
+  const std::string bytes = velt::UTF16ToUTF8(text);
+  return velt::WriteWholeFile(path, bytes) == static_cast<int64_t>(bytes.size());
 }
 
 const wchar_t kGlobal[] =
