@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/service/http_request.h"
+
 // One HTTP-library request set up and started in the order the library wants (create, POST
 // mark, headers, time-out, start), for the services that fire a request and wait for its
 // completion. Completions run on the library's threads.
@@ -16,11 +18,12 @@ struct HttpCall {
   int timeout_ms = 0;                                         // 0: none set
 };
 
-using HttpTextDone = std::function<void(bool ok, int status, const std::string& body)>;
-using HttpFileDone = std::function<void(bool ok, int status)>;
+using HttpTextDone = HttpResponseCallback;
+using HttpFileDone = HttpDownloadCallback;
 
 // Starts a request whose answer comes back as text; |body| empty sends none. Returns the request
-// id, -1 when the request could not be made (|done| then still runs once, with ok false).
+// id, -1 when the request could not be made (|done| then still runs once, with ok false, never
+// inside this call).
 int StartHttpTextRequest(const HttpCall& call, const std::string& body, const HttpTextDone& done);
 
 // Starts a download of the response body into |path|. Returns as StartHttpTextRequest.
