@@ -11,6 +11,8 @@ if(TARGET tessaly_app_core)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pemo_service_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_network_test_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/network_test_test.cc LIBS tessaly_app_core TIMEOUT 240)
+  tessaly_add_test(NAME app_registry_util_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/registry_util_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_feedback_upload_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/feedback_upload_test.cc LIBS tessaly_app_core)
 endif()
