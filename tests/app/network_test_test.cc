@@ -12,6 +12,7 @@
 #include "base/file/file_util.h"
 #include "base/util/string_util.h"
 #include "engine_test_util.h"
+#include "recording_http_library.h"
 #include "ui/utils/scoped_handle.h"
 
 namespace {
@@ -136,6 +137,31 @@ TEST_F(NetworkTestTest, PollGivesUpAtTheLastPollWhileTheFileIsHeld) {
     PollNetworkTestOutput(orbanel_util::kNetworkTestPing, params, c.poll, results.Callback());
     ASSERT_TRUE(RunLoop(10000)) << c.poll;
     EXPECT_EQ(c.result, results.Get().at(orbanel_util::kNetworkTestPing)) << c.poll;
+  }
+}
+
+// The HTTP test downloads the check address into its output file; any whole answer counts as
+// finished, no answer as failed.
+TEST_F(NetworkTestTest, HttpTestDownloadsTheCheckAddress) {
+  const struct {
+    bool ok;
+    int status;
+    int result;
+  } cases[] = {{true, 200, 200}, {true, 500, 200}, {false, 0, 408}};
+  size_t index = 0;
+  for (const auto& c : cases) {
+    app_test::RecordingHttpLibrary http;
+    Results results(1);
+    const NetworkTestParams params = Params(L"127.0.0.1");
+    EXPECT_TRUE(StartHttpTest(results.Callback(), params));
+    ASSERT_TRUE(http.WaitForStarted(1));
+    const auto download = http.Get(0);
+    EXPECT_EQ("http://127.0.0.1:1/api/version/checknetwork", download.url);
+    EXPECT_EQ(velt::UTF16ToUTF8(params[7]), download.file_path);
+    EXPECT_EQ(30000, download.timeout_ms);
+    EXPECT_FALSE(download.post);
+    http.Answer(0, c.ok, c.status);
+    EXPECT_EQ(c.result, results.Get().at(orbanel_util::kNetworkTestHttp)) << index++;
   }
 }
 

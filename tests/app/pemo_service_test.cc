@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "recording_http_library.h"
+
 namespace {
 
 using Hosts = std::vector<std::string>;
@@ -77,10 +79,32 @@ TEST(PemoServiceTest, ReplyTable) {
   }
 }
 
-TEST(PemoServiceTest, NoReplyYetUsesTheConfiguredAddress) {
+// Without hosts every caller starts a lookup (a plain GET with a 10 s time-out); the reply makes
+// the host available and moves the next lookup.
+TEST(PemoServiceTest, LookupWhileNoHostIsKnown) {
+  app_test::RecordingHttpLibrary http;
   PemoService service(kDefault);
-  EXPECT_EQ(kDefaultAddress, service.NextLookupAddress());
-  EXPECT_TRUE(service.UploadHosts().empty());
+  std::string host;
+  EXPECT_FALSE(service.GetUploadHost(host));
+  EXPECT_FALSE(service.GetUploadHost(host));
+  ASSERT_TRUE(http.WaitForStarted(2));
+  const auto lookup = http.Get(0);
+  EXPECT_EQ(kDefaultAddress, lookup.url);
+  EXPECT_FALSE(lookup.post);
+  EXPECT_TRUE(lookup.headers.empty());
+  EXPECT_EQ("", lookup.body);
+  EXPECT_EQ(10000, lookup.timeout_ms);
+
+  http.Answer(0, true, 200, kFirstReply);
+  ASSERT_TRUE(service.GetUploadHost(host));
+  EXPECT_EQ("http://up1.test", host);
+  http.Answer(1, false, 0, "");
+  EXPECT_EQ(2u, http.started());
+
+  service.RequestUploadHosts();
+  ASSERT_TRUE(http.WaitForStarted(3));
+  EXPECT_EQ("http://lbs2.test/lbs?version=1.0", http.Get(2).url);
+  http.Answer(2, false, 0, "");
 }
 
 }  // namespace
