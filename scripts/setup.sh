@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # wine64 only: this machine's kernel runs no 32-bit processes, so the tests run 64-bit builds.
 PACKAGES="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
 wine wine64 xvfb xauth
-fonts-wqy-microhei 7zip zip python3-pytest googletest dpkg-dev openssl osslsigncode imagemagick"
+fonts-wqy-microhei 7zip zip python3-pytest googletest dpkg-dev openssl osslsigncode imagemagick socat"
 
 missing=()
 for p in $PACKAGES; do
