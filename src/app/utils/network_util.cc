@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "app/service/http_call.h"
 #include "app/utils/host_name_check.h"
 #include "base/file/file_util.h"
@@ -56,6 +58,41 @@ std::wstring ToolCommandLine(const ToolTest& tool, const NetworkTestParams& para
   return command;
 }
 
+// The attribute list that lets a child inherit exactly one handle. Without it a child started
+// with inheritance on would also get every other inheritable handle of the client (pipes of the
+// engine's processes), and keep them open as long as it runs.
+class SingleHandleInheritance {
+ public:
+  explicit SingleHandleInheritance(HANDLE handle) : handle_(handle) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    buffer_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    if (size == 0 || !::InitializeProcThreadAttributeList(list, 1, 0, &size))
+      return;
+    list_ = list;
+    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handle_,
+                                     sizeof(handle_), nullptr, nullptr)) {
+      ::DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~SingleHandleInheritance() {
+    if (list_)
+      ::DeleteProcThreadAttributeList(list_);
+  }
+  SingleHandleInheritance(const SingleHandleInheritance&) = delete;
+  SingleHandleInheritance& operator=(const SingleHandleInheritance&) = delete;
+
+  // Null when the list could not be made.
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  HANDLE handle_;
+  std::vector<char> buffer_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 // Starts |command| hidden with its standard output and error in |output| (created anew). The
 // child holds the file until it exits, which is what the polls wait for. 0 on success, else the
 // system error.
@@ -66,15 +103,20 @@ DWORD StartWithOutputFile(std::wstring command, const std::wstring& output) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
     return ::GetLastError();
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  startup.hStdOutput = file.Get();
-  startup.hStdError = file.Get();
+  SingleHandleInheritance inheritance(file.Get());
+  if (!inheritance.get())
+    return ::GetLastError();
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdOutput = file.Get();
+  startup.StartupInfo.hStdError = file.Get();
+  startup.lpAttributeList = inheritance.get();
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
+  if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                        &startup.StartupInfo, &process)) {
     return ::GetLastError();
   }
   ui::ScopedHandle process_handle(process.hProcess);
