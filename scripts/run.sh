@@ -1,32 +1,55 @@
 #!/usr/bin/env bash
-# Sets the machine up if needed, builds, and starts the client under Wine. With no DISPLAY, an Xvfb
-# display of our own is started (and a screenshot of it can be taken with `import -window root`).
-# Until the client program exists, the newest demo program of the build is started instead.
+# Sets the machine up if needed, builds, and starts the client under Wine. Until the client program
+# exists, the ui framework's demo window is started instead. Arguments go to the program.
+# With no DISPLAY the program runs on a virtual screen of our own (Xvfb), and a screenshot of that
+# screen is saved every few seconds to a file named at the start, so it can be looked at from a
+# plain terminal. A DISPLAY that cannot be opened is reported before anything is built.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" || exit 1
-. "$root/scripts/wine-env.sh"
-"$root/scripts/build.sh" || exit 1
-"$root/scripts/wine-prefix.sh" || exit 1
+SCRIPT=run
+. "$root/scripts/step.sh"
 
-pids=()
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
+step setup "$root/scripts/setup.sh" || { echo "run: the setup step failed (see above)" >&2; exit 1; }
+. "$root/scripts/wine-env.sh"
+. "$root/scripts/session.sh"
+
+SCREENSHOT=$BUILD_DIR/run-screen.png
+SCREENSHOT_EVERY=5
 if [ -z "${DISPLAY:-}" ]; then
-  exec {dfd}<> <(:)
-  Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  read -r -t 20 disp <&"$dfd" || { echo "run: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$disp"
-  echo "run: display $DISPLAY"
+  echo "run: no display (DISPLAY is not set): running on a virtual screen; a screenshot of it is" \
+       "saved every ${SCREENSHOT_EVERY} s to $SCREENSHOT"
+elif ! answer=$(timeout 10 xdpyinfo -display "$DISPLAY" 2>&1 >/dev/null); then
+  echo "run: display $DISPLAY cannot be opened (${answer:-no answer within 10 s}); unset DISPLAY" \
+       "to run on a virtual screen of our own" >&2
+  exit 1
 fi
+
+step build "$root/scripts/build.sh" || { echo "run: the build step failed (see above)" >&2; exit 1; }
+step wine-prefix "$root/scripts/wine-prefix.sh" ||
+  { echo "run: the Wine prefix step failed (see above)" >&2; exit 1; }
+
+trap stop_session EXIT
+# Ends the run on Ctrl+C or kill, which also ends the screenshot loop and the virtual screen.
+trap 'exit 130' INT TERM
+
+# save_screenshots: every few seconds the whole virtual screen into $SCREENSHOT (written aside and
+# renamed, so a viewer never reads half a file).
+save_screenshots() {
+  while sleep "$SCREENSHOT_EVERY"; do
+    import -window root "$SCREENSHOT.tmp.png" >/dev/null 2>&1 && mv -f "$SCREENSHOT.tmp.png" "$SCREENSHOT"
+  done
+}
+if [ -z "${DISPLAY:-}" ]; then
+  start_xvfb || exit 1
+  rm -f "$SCREENSHOT"
+  save_screenshots &
+  SESSION_PIDS+=($!)
+fi
+start_wineserver || exit 1
 
 for prog in bin/tessaly.exe bin/ui_demo.exe; do
   if [ -f "$BUILD_DIR/$prog" ]; then
-    echo "run: starting $prog"
+    echo "run: starting $prog (display $DISPLAY)"
     cd "$(dirname "$BUILD_DIR/$prog")" && wine "$BUILD_DIR/$prog" "$@"
     exit $?
   fi
