@@ -10,15 +10,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT=bench
 . "$root/scripts/step.sh"
 
-step setup "$root/scripts/setup.sh" || { echo "bench: the setup step failed (see above)" >&2; exit 1; }
+need setup "$root/scripts/setup.sh"
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/session.sh"
-step build "$root/scripts/build.sh" || { echo "bench: the build step failed (see above)" >&2; exit 1; }
-step wine-prefix "$root/scripts/wine-prefix.sh" ||
-  { echo "bench: the Wine prefix step failed (see above)" >&2; exit 1; }
+need build "$root/scripts/build.sh"
+need wine-prefix "$root/scripts/wine-prefix.sh"
 trap stop_session EXIT
-start_xvfb || exit 1
-start_wineserver || exit 1
+start_xvfb || step_failed Xvfb
+start_wineserver || step_failed wineboot
 
 PICKED=("$@")
 wanted() { # name: true when no names were given or one of them is part of it

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT=run
 . "$root/scripts/step.sh"
 
-step setup "$root/scripts/setup.sh" || { echo "run: the setup step failed (see above)" >&2; exit 1; }
+need setup "$root/scripts/setup.sh"
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/session.sh"
 
@@ -24,9 +24,8 @@ elif ! answer=$(timeout 10 xdpyinfo -display "$DISPLAY" 2>&1 >/dev/null); then
   exit 1
 fi
 
-step build "$root/scripts/build.sh" || { echo "run: the build step failed (see above)" >&2; exit 1; }
-step wine-prefix "$root/scripts/wine-prefix.sh" ||
-  { echo "run: the Wine prefix step failed (see above)" >&2; exit 1; }
+need build "$root/scripts/build.sh"
+need wine-prefix "$root/scripts/wine-prefix.sh"
 
 trap stop_session EXIT
 # Ends the run on Ctrl+C or kill, which also ends the screenshot loop and the virtual screen.
@@ -40,12 +39,12 @@ save_screenshots() {
   done
 }
 if [ -z "${DISPLAY:-}" ]; then
-  start_xvfb || exit 1
+  start_xvfb || step_failed Xvfb
   rm -f "$SCREENSHOT"
   save_screenshots &
   SESSION_PIDS+=($!)
 fi
-start_wineserver || exit 1
+start_wineserver || step_failed wineboot
 
 for prog in bin/tessaly.exe bin/ui_demo.exe; do
   if [ -f "$BUILD_DIR/$prog" ]; then

@@ -39,14 +39,16 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
       grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/debian-src.list
     fi
   fi
+  # A fresh machine's own daily apt run may hold apt's locks for a while: wait for it.
   echo "setup: installing ${missing[*]:-source lists}"
-  quietly "apt-get update" apt-get update -q || {
+  quietly "apt-get update" apt-get update -q -o DPkg::Lock::Timeout=120 || {
     echo "setup: cannot read Debian's package lists: is the Debian registry reachable, and are" \
          "the entries in /etc/apt/sources.list* right?" >&2
     exit 1
   }
   if [ ${#missing[@]} -gt 0 ]; then
-    quietly "apt-get install" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" || {
+    quietly "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -q -o DPkg::Lock::Timeout=120 "${missing[@]}" || {
       echo "setup: installing these packages failed: ${missing[*]}" >&2
       exit 1
     }

@@ -21,6 +21,17 @@ step() {
   "$@"
 }
 
+# need NAME CMD...: runs the step; when it fails, step_failed NAME ends the script.
+need() {
+  step "$@" || step_failed "$1"
+}
+
+# step_failed NAME: how a script ends when a step fails (test.sh adds its summary line).
+step_failed() {
+  echo "${SCRIPT:-step}: the $1 step failed (see above)" >&2
+  exit 1
+}
+
 # quietly NAME CMD...: runs CMD with its output kept aside. When it fails: "SCRIPT: NAME failed"
 # and the output's last lines (all of it stays in a file named there when it is long).
 quietly() {

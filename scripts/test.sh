@@ -11,13 +11,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT="test"
 . "$root/scripts/step.sh"
 
-failed_step() { # what failed
-  echo "test: $1 failed (see above); no tests were run"
+# A failed step ends the run before any test, with the summary line still last.
+step_failed() {
+  echo "test: the $1 step failed (see above); no tests were run"
   echo "0 passed, 1 failed"
   exit 1
 }
 
-step setup "$root/scripts/setup.sh" || failed_step "the setup step"
+need setup "$root/scripts/setup.sh"
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/session.sh"
 trap stop_session EXIT
@@ -34,25 +35,22 @@ if [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then
     (step build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh") >"$i686_log" 2>&1 &
     build_i686_pid=$!
   else
-    step build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh" ||
-      failed_step "the 32-bit build (build-i686)"
+    need build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh"
   fi
 fi
 step build "$root/scripts/build.sh"
 build_rc=$?
-if [ -n "$build_i686_pid" ]; then
-  if ! wait "$build_i686_pid"; then
-    echo "test: the 32-bit build failed; the end of its output ($i686_log):"
-    tail -n 60 "$i686_log" | sed 's/^/    /'
-    failed_step "the 32-bit build (build-i686)"
-  fi
+if [ -n "$build_i686_pid" ] && ! wait "$build_i686_pid"; then
+  echo "test: the end of the 32-bit build's output ($i686_log):"
+  tail -n 60 "$i686_log" | sed 's/^/    /'
+  step_failed build-i686
 fi
-[ $build_rc -eq 0 ] || failed_step "the build step"
-step wine-prefix "$root/scripts/wine-prefix.sh" || failed_step "the Wine prefix step (wine-prefix)"
+[ $build_rc -eq 0 ] || step_failed build
+need wine-prefix "$root/scripts/wine-prefix.sh"
 
 # Our own display, whatever the caller has.
-start_xvfb || failed_step "starting the virtual screen (Xvfb)"
-start_wineserver || failed_step "starting Wine (wineboot)"
+start_xvfb || step_failed Xvfb
+start_wineserver || step_failed wineboot
 
 passed=0; failed=0
 count() { # ctest output file

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: the Wine settings every program and test of ours runs with.
 # BUILD_DIR picks the build folder; its Wine prefix is ours alone (quiet, no installers). It is a
 # 64-bit prefix: this machine's kernel runs no 32-bit processes, so the tests run 64-bit builds.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Creates the build folder's Wine prefix once: 64-bit, with our font replacements.
 set -euo pipefail
-SCRIPT=wine-prefix
+SCRIPT=wine-prefix  # for step.sh's messages
 . "$(dirname "$0")/step.sh"
 . "$(dirname "$0")/wine-env.sh"
 [ -f "$WINEPREFIX/.tessaly-ready" ] && exit 0

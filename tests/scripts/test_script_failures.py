@@ -49,8 +49,8 @@ CASES = {
         ["build: failure injected", "test: the build step failed"]),
     "32-bit build beside a failing 64-bit one": (
         "test.sh", {"CI": "true", "TESSALY_TEST_FAIL_STEP": "build build-i686"},
-        ["build: failure injected", "build-i686: failure injected",
-         "test: the 32-bit build (build-i686) failed"]),
+        ["build: failure injected", "test: the end of the 32-bit build's output",
+         "build-i686: failure injected", "test: the build-i686 step failed"]),
     "run without a display": (
         "run.sh", {"DISPLAY": "", "TESSALY_TEST_FAIL_STEP": "build"},
         ["run: no display (DISPLAY is not set): running on a virtual screen; a screenshot of it"
