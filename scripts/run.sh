@@ -38,7 +38,9 @@ save_screenshots() {
     import -window root "$SCREENSHOT.tmp.png" >/dev/null 2>&1 && mv -f "$SCREENSHOT.tmp.png" "$SCREENSHOT"
   done
 }
+ending=
 if [ -z "${DISPLAY:-}" ]; then
+  ending=" (nobody can close it there: Ctrl+C ends the run)"
   start_xvfb || step_failed Xvfb
   rm -f "$SCREENSHOT"
   save_screenshots &
@@ -48,8 +50,12 @@ start_wineserver || step_failed wineboot
 
 for prog in bin/tessaly.exe bin/ui_demo.exe; do
   if [ -f "$BUILD_DIR/$prog" ]; then
-    echo "run: starting $prog (display $DISPLAY)"
-    cd "$(dirname "$BUILD_DIR/$prog")" && wine "$BUILD_DIR/$prog" "$@"
+    echo "run: starting $prog on display $DISPLAY$ending"
+    cd "$(dirname "$BUILD_DIR/$prog")" || exit 1
+    # Waited for in the background, so that Ctrl+C or a kill ends the run at once (stopping the
+    # wineserver ends the program with it).
+    wine "$BUILD_DIR/$prog" "$@" &
+    wait $!
     exit $?
   fi
 done
