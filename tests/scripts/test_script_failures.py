@@ -3,6 +3,7 @@ still ends with its summary line. Failures are injected through the scripts' tes
 (a package name no registry has, or a named step that fails), so nothing is uninstalled, and
 every run uses a build folder of its own, so the real build and its Wine prefix are not touched."""
 import os
+import shutil
 import subprocess
 
 import pytest
@@ -88,3 +89,20 @@ def test_run_with_a_display_that_does_not_answer_says_so_before_building(tmp_pat
     assert last.startswith("run: display %s cannot be opened (" % display), out
     assert "unable to open display" in last, out
     assert not (tmp_path / "build").exists()
+
+
+def test_a_failed_npm_download_shows_what_npm_said(tmp_path):
+    # A copy of the scripts whose deps/ lacks only the npm package, and an npm registry address
+    # on this machine where nothing listens: npm's own error must reach the reader.
+    shutil.copytree(os.path.join(ROOT, "scripts"), tmp_path / "scripts")
+    for done in ("jsoncpp", "zlib", "7zip"):
+        (tmp_path / "deps" / done).mkdir(parents=True)
+        (tmp_path / "deps" / done / ".stamp").touch()
+    env = dict(os.environ, npm_config_registry="http://127.0.0.1:9/", npm_config_fetch_retries="0")
+    proc = subprocess.run([str(tmp_path / "scripts" / "fetch-deps.sh")], env=env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=120)
+    assert proc.returncode != 0, proc.stdout
+    _in_order(proc.stdout, ["fetch-deps: npm pack failed", "ECONNREFUSED",
+                            "fetch-deps: could not download better-sqlite3-multiple-ciphers@"])
+    assert not (tmp_path / "deps" / "sqlite3mc" / ".stamp").exists()
