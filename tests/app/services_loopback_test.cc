@@ -18,6 +18,7 @@
 #include "base/util/string_util.h"
 #include "common/loopback_server.h"
 #include "engine_test_util.h"
+#include "feedback_test_util.h"
 #include "zip_test_util.h"
 
 namespace {
@@ -50,14 +51,7 @@ class ServicesLoopbackTest : public app_test::EngineTest {
 
   // Logs, one listed dump, and the upload host from a lookup at the server.
   void PrepareFeedback(const test_util::Answer& upload_answer, orbanel_util::FeedBackParam& record) {
-    GetUserDataDir();
-    for (const auto& log : std::vector<std::pair<const wchar_t*, const char*>>{
-             {L"web_log.txt", "engine"}, {L"tessaly_log.txt", "client"},
-             {L"tessaly_http_log.txt", "http"}, {L"voip.log", "voip"}}) {
-      ASSERT_GE(velt::WriteWholeFile(UserFile(log.first), log.second), 0);
-    }
-    ASSERT_GE(velt::WriteWholeFile(UserFile(L"20261214_101500.dmp"), "MDMP"), 0);
-    ASSERT_TRUE(DumpList::Append({UserFile(L"20261214_101500.dmp")}));
+    ASSERT_TRUE(app_test::WriteLogsAndListedDump(data_.user_data()));
 
     server_.Add("/lbs", {200, "{\"lbs\": \"" + server_.Url("/lbs2") + "\", \"upload\": [\"" +
                                   server_.Url("/up") + "\"]}"});
@@ -75,15 +69,7 @@ class ServicesLoopbackTest : public app_test::EngineTest {
     EXPECT_EQ("GET", lookups[0].method);
     EXPECT_EQ("/lbs?version=1.0", lookups[0].target);
 
-    Json::Value params(Json::objectValue);
-    params["b"] = "logs/pc";
-    params["f"] = "fb_1702";
-    params["k"] = "token-123";
-    params["s"] = server_.Url("");
-    params["id"] = 11;
-    params["cid"] = 22;
-    params["sid"] = -3;
-    ASSERT_TRUE(MakeFeedBackParam(params, host, record));
+    ASSERT_TRUE(MakeFeedBackParam(app_test::FeedbackPageParams(server_.Url("")), host, record));
   }
 
   // Runs the upload on the engine's file thread, as the page's request does, and waits for the
@@ -112,11 +98,7 @@ TEST_F(ServicesLoopbackTest, FeedbackUploadsTheArchiveThenReports) {
   EXPECT_EQ("", upload.Header("Expect"));  // never "100-continue"
   // The body is the archive: the four log copies and the dump's, in order.
   ASSERT_GE(velt::WriteWholeFile(UserFile(L"received.zip"), upload.body), 0);
-  const std::vector<std::pair<std::string, std::string>> members = {
-      {"web_log.txt.bk", "engine"},        {"tessaly_log.txt.bk", "client"},
-      {"tessaly_http_log.txt.bk", "http"}, {"voip.log.bk", "voip"},
-      {"20261214_101500.dmp.bk", "MDMP"}};
-  EXPECT_EQ(members, app_test::ReadZipMembers(UserFile(L"received.zip")));
+  EXPECT_EQ(app_test::FeedbackMembers(), app_test::ReadZipMembers(UserFile(L"received.zip")));
   EXPECT_FALSE(app_test::FileExists(UserFile(L"web_log.txt.bk")));
   EXPECT_FALSE(app_test::FileExists(UserFile(L"20261214_101500.dmp.bk")));
   EXPECT_TRUE(app_test::FileExists(UserFile(L"fb_1702.zip")));
