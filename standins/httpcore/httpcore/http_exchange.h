@@ -43,7 +43,7 @@ struct ExchangeRequest {
   std::vector<std::pair<std::wstring, std::wstring>> headers;
   const wchar_t* user_agent = L"httpcore/1.0";
   bool ignore_cert_errors = false;
-  // WinHTTP's own time-out per step (resolve, connect, send, receive).
+  // WinHTTP's own time-out per step (resolve, connect, send, receive); 0 for none.
   int step_timeout_ms = 30000;
   // GetTickCount64() value at which the exchange gives up as kTimedOut; 0 for
   // none. Enforced here: the platform's own time-outs are not reliable.

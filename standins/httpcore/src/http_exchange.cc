@@ -212,8 +212,12 @@ ResponseHead ReadHead(HINTERNET req) {
   return head;
 }
 
-NetError ReadBody(const ExchangeRequest& request, AsyncRequest* req, ResponseSink* sink) {
+// Reads the body to its end. A body shorter than its Content-Length is a
+// broken connection, not an answer.
+NetError ReadBody(const ExchangeRequest& request, AsyncRequest* req, int64_t expected,
+                  ResponseSink* sink) {
   AsyncState* state = req->state();
+  int64_t received = 0;
   for (;;) {
     state->ResetStep();
     if (!::WinHttpQueryDataAvailable(req->get(), nullptr))
@@ -223,7 +227,7 @@ NetError ReadBody(const ExchangeRequest& request, AsyncRequest* req, ResponseSin
       return e;
     const DWORD available = state->bytes();
     if (available == 0)
-      return NetError::kNone;
+      return expected >= 0 && received < expected ? NetError::kConnectionReset : NetError::kNone;
     state->buffer().resize(available);
     state->ResetStep();
     if (!::WinHttpReadData(req->get(), state->buffer().data(), available, nullptr))
@@ -232,7 +236,8 @@ NetError ReadBody(const ExchangeRequest& request, AsyncRequest* req, ResponseSin
     if (e != NetError::kNone)
       return e;
     if (state->bytes() == 0)
-      return NetError::kNone;
+      return expected >= 0 && received < expected ? NetError::kConnectionReset : NetError::kNone;
+    received += state->bytes();
     if (!sink->OnData(state->buffer().data(), state->bytes()))
       return NetError::kAborted;
   }
@@ -303,9 +308,11 @@ NetError ExchangeOnce(const ExchangeRequest& request, ResponseSink* sink) {
   e = WaitStep(request, state);
   if (e != NetError::kNone)
     return e;
-  if (!sink->OnHead(ReadHead(req.get())))
+  const ResponseHead head = ReadHead(req.get());
+  if (!sink->OnHead(head))
     return NetError::kAborted;
-  return ReadBody(request, &req, sink);
+  const bool bodiless = request.method == L"HEAD" || head.status == 204 || head.status == 304;
+  return ReadBody(request, &req, bodiless ? -1 : head.content_length, sink);
 }
 
 // Stops at the head: all the certificate probe needs to know.

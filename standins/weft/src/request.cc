@@ -145,8 +145,9 @@ void Request::Run() {
                       (range_end >= 0 ? std::to_wstring(range_end) : std::wstring()));
   exchange.user_agent = L"weft/1.0";
   exchange.deadline = timeout_ms > 0 ? start + static_cast<uint64_t>(timeout_ms) : 0;
-  if (timeout_ms > 0)
-    exchange.step_timeout_ms = timeout_ms;
+  // Without a time-out of its own a request waits as long as it takes (a
+  // remove or uninit still ends it).
+  exchange.step_timeout_ms = timeout_ms > 0 ? timeout_ms : 0;
   exchange.cancel = &removed;
 
   ReportingSink sink(this, start);

@@ -143,6 +143,9 @@ TEST_F(WeftTest, FailuresHaveLibraryStatuses) {
   test_util::Answer drop;
   drop.drop = true;
   server_.Add("/drop", drop);
+  test_util::Answer cut{200, std::string(1000, 'c')};
+  cut.drop_after_bytes = 100;
+  server_.Add("/cut", cut);
   const int closed_port = [] {
     test_util::LoopbackServer gone;
     return gone.port();
@@ -154,6 +157,7 @@ TEST_F(WeftTest, FailuresHaveLibraryStatuses) {
   } cases[] = {
       {server_.Url("/slow"), 500, TOVN_HTTP_STATUS_NO_ANSWER},
       {server_.Url("/drop"), 0, TOVN_HTTP_STATUS_NO_ANSWER},
+      {server_.Url("/cut"), 0, TOVN_HTTP_STATUS_NO_ANSWER},  // shorter than announced
       {"http://127.0.0.1:" + std::to_string(closed_port) + "/", 0, TOVN_HTTP_STATUS_NO_ANSWER},
       {"http://example.com/", 0, TOVN_HTTP_STATUS_NO_ANSWER},
       {"ftp://127.0.0.1/", 0, TOVN_HTTP_STATUS_BAD_REQUEST},
