@@ -147,6 +147,18 @@ TEST_F(SettingServiceTest, WrongTypeSetLaterStillReadsAsDefault) {
   EXPECT_EQ(0x00410005, service_->GetScreenshotHotKey());
 }
 
+TEST_F(SettingServiceTest, ReaderOfAnotherTypeThanTheKeysNeverThrows) {
+  Start();
+  service_->document["bubbleSecond"] = "later";
+  int number = -1;
+  bool flag = true;
+  ASSERT_NO_THROW(number = service_->GetInt("bubbleSecond"));
+  ASSERT_NO_THROW(flag = service_->GetBool("bubbleSet"));
+  EXPECT_EQ(0, number);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ("", service_->GetString("noSuchKey"));
+}
+
 TEST_F(SettingServiceTest, UnusableStoredTextGivesDefaults) {
   for (const char* stored : {"not json at all", "[1,2,3]", "42", "", "{\"minTray\":0"}) {
     StartWithStored(stored);

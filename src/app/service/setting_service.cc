@@ -61,14 +61,16 @@ bool Readable(const Json::Value& value, Json::ValueType type) {
   return !value.isNull() && value.isConvertibleTo(type);
 }
 
-// The document's value of |key| when it reads as |type|, else the key's default.
+// The document's value of |key| when it reads as |type|, else the key's default, else (a reader
+// of another type than the key's, "bubbleSecond" read as a number) the type's empty value.
 Json::Value ValueOrDefault(const Json::Value& document, const char* key, Json::ValueType type) {
   if (document.isObject()) {
     const Json::Value* value = FindMember(document, key);
     if (value && Readable(*value, type))
       return *value;
   }
-  return DefaultValue(key);
+  Json::Value fallback = DefaultValue(key);
+  return fallback.isConvertibleTo(type) ? fallback : Json::Value(type);
 }
 
 // Gives every key its default unless |read| and the document holds a value its readers can use
