@@ -158,6 +158,13 @@ TEST_F(ServerConfTest, DeepNestingGivesBuiltInsWithoutThrowing) {
   }
 }
 
+TEST_F(ServerConfTest, FolderInTheFilesPlaceGivesBuiltIns) {
+  ASSERT_TRUE(velt::CreateDirectoryTree(program_dir() + L"server_conf.json"));
+  std::unique_ptr<ServerConf> conf;
+  ASSERT_NO_THROW(conf = std::make_unique<ServerConf>(program_dir()));
+  EXPECT_EQ(server_defaults::kRealmDomain, conf->GetRealm());
+}
+
 TEST_F(ServerConfTest, LoginUrlPrefersLaThenSavedDomain) {
   std::string url;
   {
