@@ -196,6 +196,7 @@ int Main(int argc, wchar_t** argv, const Target& target) {
   printf("fuzz %s: %lld inputs from %u seeds (random seed %u): %s\n", target.name, runs,
          static_cast<unsigned>(options.seeds.size()), options.random,
          result == kClean ? "no finding" : "FINDING");
+  fflush(stdout);
   return result;
 }
 
