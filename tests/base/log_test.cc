@@ -273,6 +273,21 @@ TEST_F(LogTest, ConcurrentFirstLinesGiveOneMark) {
   }
 }
 
+TEST_F(LogTest, ReaderThatSharesNoWritingDelaysOneLineOnly) {
+  VLOG(LV_APP, "before");
+  HANDLE viewer = ::CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+  const ULONGLONG start = ::GetTickCount64();
+  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // lost, as with any such reader
+  EXPECT_LT(::GetTickCount64() - start, 2000u);
+  ::CloseHandle(viewer);
+  VLOG(LV_APP, "after");
+  const std::string text = ReadAll(LogPath());
+  EXPECT_NE(std::string::npos, text.find("] before\r\n"));
+  EXPECT_NE(std::string::npos, text.find("] after\r\n"));
+}
+
 TEST_F(LogTest, SingletonIsSharedAndRecreatedPerManager) {
   std::vector<std::future<Log_Impl*>> callers;
   for (int i = 0; i < 8; ++i)

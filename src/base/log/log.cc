@@ -61,7 +61,11 @@ class ScopedFileHandle {
 
 // How long an append waits for another process's append to the same file
 // (each takes well under a millisecond) before it shares the file anyway.
-constexpr DWORD kAppendWaitMs = 1000;
+constexpr DWORD kAppendWaitMs = 200;
+// A file refused that long is held by something else (a viewer that shares
+// no writing): lines in the next few seconds try once instead of waiting.
+constexpr ULONGLONG kRefusedPauseMs = 5000;
+std::atomic<ULONGLONG> g_refused_until{0};
 
 HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
   return ::CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
@@ -75,12 +79,17 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
 // mark, and an append that meets no other writer costs nothing extra.
 // Readers that share writing (log viewers) are not disturbed.
 HANDLE OpenForAppend(const std::wstring& path) {
-  const DWORD start = ::GetTickCount();
+  const ULONGLONG start = ::GetTickCount64();
+  const bool may_wait = start >= g_refused_until.load();
   for (int attempt = 0;; ++attempt) {
     HANDLE file = CreateForAppend(path, FILE_SHARE_READ);
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION)
       return file;
-    if (::GetTickCount() - start > kAppendWaitMs) break;
+    if (!may_wait) break;
+    if (::GetTickCount64() - start > kAppendWaitMs) {
+      g_refused_until.store(::GetTickCount64() + kRefusedPauseMs);
+      break;
+    }
     ::Sleep(attempt < 16 ? 0 : 1);
   }
   // Somebody keeps the file open for writing: share it rather than lose the line.
