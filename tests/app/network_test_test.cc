@@ -207,11 +207,11 @@ class StartNetworkTestTest : public NetworkTestTest {
 
 TEST_F(StartNetworkTestTest, FailingTargetStillCompletesAndKeepsOutputs) {
   ASSERT_TRUE(service_.StartNetworkTest());
-  EXPECT_EQ(1, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kRunning, service_.network_test_state);
   EXPECT_TRUE(service_.StartNetworkTest());  // a start while running changes nothing
   ASSERT_TRUE(RunLoop(60000));
   EXPECT_EQ(1, finished_);
-  EXPECT_EQ(0, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kIdle, service_.network_test_state);
   EXPECT_EQ(0, service_.network_tests_finished.load());
   // The outputs stay in the user-data folder; the HTTP output is deleted.
   int ping = 0, tracert = 0, http = 0;
@@ -233,7 +233,7 @@ TEST_F(StartNetworkTestTest, DesktopCopiesWhenAsked) {
   service_.network_test_to_desktop = true;
   ASSERT_TRUE(service_.StartNetworkTest());
   ASSERT_TRUE(RunLoop(60000));
-  EXPECT_EQ(2, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kFinished, service_.network_test_state);
   EXPECT_FALSE(service_.network_test_to_desktop);
 
   int moved = 0;

@@ -6,7 +6,7 @@
 
 #include "app/service/http_call.h"
 #include "app/utils/http_url_check.h"
-#include "app/utils/json_text.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/server_conf.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -92,7 +92,7 @@ void PemoService::OnUploadHostsReply(bool ok, int status, const std::string& bod
   if (!ok)
     VLOG(LV_WAR, "Invoke get upload hosts error, res: %d", status);
   Json::Value reply;
-  if (!ParseJsonText(body, reply) || !reply.isObject()) {
+  if (!ReadJson(body, reply) || !reply.isObject()) {
     VLOG(LV_ERR, "Invoke get upload host error, %s", body.c_str());
     return;
   }

@@ -1,7 +1,7 @@
 #include "app/utils/dump_list.h"
 
 #include "app/utils/app_util.h"
-#include "app/utils/json_text.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/plain_file_name.h"
 #include "base/file/file_util.h"
 #include "base/util/string_util.h"
@@ -29,7 +29,7 @@ bool DumpList::Read(Json::Value& list) {
   std::string text;
   if (!velt::ReadWholeFile(ListPath(), text))
     return true;
-  if (!ParseJsonText(text, list) || !list.isArray()) {
+  if (!ReadJson(text, list) || !list.isArray()) {
     velt::RemoveFile(ListPath());
     list = Json::Value();
     return false;
