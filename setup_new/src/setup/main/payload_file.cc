@@ -80,8 +80,9 @@ DWORD PayloadFile_Seek(PayloadFile* file, int64_t* position, int origin) {
     file->position += value;
   else
     file->position = file->size + value;
-  *position = static_cast<int64_t>((static_cast<uint64_t>(*position) & 0xFFFFFFFF00000000ull) |
-                                   file->position);
+  // The block is under 4 GiB: the new position is the whole answer (a negative offset would
+  // otherwise come back with its high bits set).
+  *position = file->position;
   return 0;
 }
 

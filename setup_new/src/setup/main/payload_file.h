@@ -26,7 +26,8 @@ DWORD PayloadFile_Read(PayloadFile* file, void* buffer, size_t* size);
 
 // origin 0 from the start, 1 from the current position, 2 from the end; *position returns the
 // new position. 0, a Windows error, or ERROR_INVALID_PARAMETER for another origin. In memory
-// mode only the low 32 bits of the position count.
+// mode the offset counts modulo 2^32 (so negative offsets work) and the block's position comes
+// back.
 DWORD PayloadFile_Seek(PayloadFile* file, int64_t* position, int origin);
 
 // Writes all of *size bytes in chunks of at most 4 MiB; *size returns the number written.
