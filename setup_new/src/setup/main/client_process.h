@@ -1,6 +1,6 @@
 // Finding, ending and starting the client. The installer runs with administrator rights, so it
 // starts the client with the logged-on desktop user's token when it can, and through the shell
-// otherwise.
+// otherwise. Stateless; any thread.
 #ifndef SETUP_MAIN_CLIENT_PROCESS_H_
 #define SETUP_MAIN_CLIENT_PROCESS_H_
 

@@ -1,5 +1,5 @@
 // One registry key of the setup programs' lists and what to do with it: write string values,
-// delete values, or delete the whole key. Keys are opened in the 32-bit view.
+// delete values, or delete the whole key. Keys are opened in the 32-bit view. Any thread.
 #ifndef SETUP_MAIN_REGISTRY_ITEM_H_
 #define SETUP_MAIN_REGISTRY_ITEM_H_
 

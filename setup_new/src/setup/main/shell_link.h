@@ -1,4 +1,5 @@
-// Shortcut files (.lnk) made through the shell's link object.
+// Shortcut files (.lnk) made through the shell's link object, on any thread whatever its COM
+// state.
 #ifndef SETUP_MAIN_SHELL_LINK_H_
 #define SETUP_MAIN_SHELL_LINK_H_
 
