@@ -25,12 +25,6 @@ constexpr UINT kCodePageUtf16 = 1200;
 constexpr UINT kPromptTextStyle = 0x100;
 constexpr DWORD kCaretColor = 0xFF000000;
 
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
-
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSEWHEEL;
 }

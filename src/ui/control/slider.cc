@@ -9,16 +9,6 @@
 
 namespace ui {
 
-namespace {
-
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
-
-}  // namespace
-
 Slider::Slider() = default;
 
 RECT Slider::GetProgressRect() {

@@ -14,12 +14,6 @@ namespace {
 // The first scrollable box painted in the process loads the images in its view once.
 bool g_first_paint = true;
 
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
-
 bool IsActive(const ScrollBar* bar) {
   return bar != nullptr && bar->GetScrollRange() != 0;
 }
