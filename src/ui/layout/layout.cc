@@ -4,15 +4,14 @@
 
 #include "ui/core/box.h"
 #include "ui/layout/layout_util.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
 
 bool Layout::SetAttribute(const std::wstring& name, const std::wstring& value) {
   if (name == L"padding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    SetPadding(RECT{values[0], values[1], values[2], values[3]});
+    SetPadding(ReadRect(value));
     return true;
   }
   if (name == L"childmargin") {
