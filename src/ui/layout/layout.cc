@@ -58,32 +58,9 @@ SIZE Layout::SetFloatPos(Control* control, RECT rect) {
   int cy = size.cy == kSizeStretch ? std::max<int>(available.cy, 0) : size.cy;
   cy = ClampHeight(control, cy);
 
-  RECT pos = {left, top, left + cx, top + cy};
-  switch (control->GetHorAlignType()) {
-    case 2:
-      pos.left = right - cx;
-      pos.right = right;
-      break;
-    case 1:
-      pos.left = left + (right - left - cx) / 2;
-      pos.right = pos.left + cx;
-      break;
-    default:
-      break;
-  }
-  switch (control->GetVerAlignType()) {
-    case 2:
-      pos.top = bottom - cy;
-      pos.bottom = bottom;
-      break;
-    case 1:
-      pos.top = top + (bottom - top - cy) / 2;
-      pos.bottom = pos.top + cy;
-      break;
-    default:
-      break;
-  }
-  control->SetPos(pos);
+  const int x = AlignedStart(control->GetHorAlignType(), left, right, cx);
+  const int y = AlignedStart(control->GetVerAlignType(), top, bottom, cy);
+  control->SetPos(RECT{x, y, x + cx, y + cy});
   return SIZE{cx, cy};
 }
 
