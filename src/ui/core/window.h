@@ -174,9 +174,8 @@ class Window : public virtual velt::SupportWeakCallback {
   // sends none to a window updated with UpdateLayeredWindow.
   void Invalidate(const RECT& rc);
   // Set by controls whose layout changed; the next paint arranges them.
-  void SetUpdateNeeded() { update_needed_ = true; }
-  void SetArrange(bool arrange) { update_needed_ = arrange; }
-  bool IsArrangeNeeded() const { return update_needed_; }
+  void SetArrange(bool arrange) { arrange_needed_ = arrange; }
+  bool IsArrangeNeeded() const { return arrange_needed_; }
 
   HWND GetHWND() const { return hwnd_; }
   operator HWND() const { return hwnd_; }
@@ -290,7 +289,7 @@ class Window : public virtual velt::SupportWeakCallback {
   SIZE round_corner_ = {0, 0};
   RECT caption_ = {0, 0, 0, 0};
   bool first_layout_ = true;
-  bool update_needed_ = false;
+  bool arrange_needed_ = false;
   bool mouse_tracking_ = false;
   bool mouse_captured_ = false;
   bool layered_ = true;

@@ -31,7 +31,7 @@ bool Window::AttachDialog(Control* root) {
   }
   root_ = root;
   first_layout_ = true;
-  update_needed_ = true;
+  arrange_needed_ = true;
   if (root == nullptr)
     return false;
   root->SetWindow(this, root->GetParent(), true);

@@ -108,9 +108,9 @@ void Window::ArrangeTree(const RECT& client) {
 }
 
 void Window::ArrangeIfNeeded(const RECT& client) {
-  if (!update_needed_)
+  if (!arrange_needed_)
     return;
-  update_needed_ = false;
+  arrange_needed_ = false;
   if (::IsRectEmpty(&client))
     return;
   ArrangeTree(client);
@@ -154,7 +154,7 @@ void Window::Paint() {
   }
   if (!paint_dc_.IsValid())
     paint_dc_.Reset(hwnd_);
-  if (update_needed_ && root_ != nullptr && root_->IsNeedsArrange() && IsAutoSized(root_))
+  if (arrange_needed_ && root_ != nullptr && root_->IsNeedsArrange() && IsAutoSized(root_))
     AutoSizeToRoot(false);
 
   RECT paint = {};
