@@ -91,6 +91,10 @@ using EventCallback = std::function<bool(EventArgs*)>;
 // Key-state flags of the keys held down now (right and left button, Shift, Ctrl, Alt).
 WORD CurrentKeyState();
 
+// A readable name of every event type, for logs and tests: the markup name where there is one
+// ("click" and the other types without a markup name get theirs here); "?" for a gap.
+const char* EventTypeName(EventType type);
+
 // The event number of a markup event name; an unknown (or empty) name yields EventType::None.
 // Names are matched exactly, so letter case matters.
 EventType EventTypeFromName(const std::wstring& name);
