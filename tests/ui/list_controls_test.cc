@@ -11,6 +11,7 @@
 #include "ui/control/list_element.h"
 #include "ui/control/menu.h"
 #include "ui/control/tab_box.h"
+#include "ui/control/scroll_bar.h"
 #include "ui/control/tree_view.h"
 #include "ui/core/global_resources.h"
 #include "ui_window_test_util.h"
@@ -482,6 +483,45 @@ TEST_F(MenuTest, ItemClickSelectsThenCloses) {
   ::SendMessageW(hwnd_, WM_LBUTTONUP, 0, PointParam(pt));
   EXPECT_EQ(chosen, (std::vector<std::wstring>{L"quit"}));
   EXPECT_TRUE(WaitClosed());
+}
+
+}  // namespace
+
+namespace {
+
+const wchar_t kBarSkin[] =
+    L"<Window size=\"200,200\" shadowattached=\"false\">"
+    L"<Class name=\"vscrollbar\" value=\"width=&quot;14&quot; showbutton1=&quot;false&quot; "
+    L"showbutton2=&quot;false&quot; thumbnormalimage=&quot;file='../public/bk/bk_shadow.png'&quot;\"/>"
+    L"<VBox bkcolor=\"lc_white\">"
+    L"<VListBox name=\"list\" height=\"100\" vscrollbar=\"true\" "
+    L"vscrollbarstyle=\"autohidescroll=&quot;false&quot;\">"
+    L"<Control height=\"60\"/><Control height=\"60\"/><Control height=\"60\"/>"
+    L"</VListBox>"
+    L"</VBox>"
+    L"</Window>";
+
+TEST(ScrollBarWindowTest, BarWithoutAutoHideShowsItsThumb) {
+  ui::GlobalResources::AddTextColor(L"lc_white", L"#FFFFFFFF");
+  SkinFolder skins;
+  skins.Write(L"bar.xml", kBarSkin);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"bar.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  auto* list = dynamic_cast<ui::ListBox*>(window->FindControl(std::wstring(L"list")));
+  ASSERT_NE(list, nullptr);
+  ui::ScrollBar* bar = list->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetScrollRange(), 80);
+  EXPECT_TRUE(bar->IsVisible());
+  PumpFor(300);
+  const RECT thumb = bar->GetThumbRect();
+  EXPECT_EQ(thumb.right - thumb.left, 14);
+  // The thumb image (translucent black) darkens the white list where the thumb is.
+  const DWORD pixel = window->GetOffscreenPixel((thumb.left + thumb.right) / 2, thumb.top + 5);
+  EXPECT_LT(pixel & 0xFF, 0xF0u) << std::hex << pixel;
+  CloseNow(window->GetHWND(), &record);
 }
 
 }  // namespace

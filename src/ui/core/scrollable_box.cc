@@ -5,7 +5,7 @@
 
 #include "ui/control/scroll_bar.h"
 #include "ui/core/window.h"
-#include "ui/utils/ui_string_util.h"
+#include "ui/utils/markup_values.h"
 
 namespace ui {
 
@@ -457,9 +457,7 @@ void ScrollableBox::SetAttribute(const std::wstring& name, const std::wstring& v
     EnableScrollBars(vertical_bar_ != nullptr, true);
     horizontal_bar_->ApplyAttributeList(value);
   } else if (name == L"scrollbarpadding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    scroll_bar_padding_ = RECT{values[0], values[1], values[2], values[3]};
+    scroll_bar_padding_ = ReadRect(value);
   } else if (name == L"vscrollunit") {
     vertical_scroll_unit_ = _wtoi(value.c_str());
   } else if (name == L"scrollbarfloat") {
