@@ -12,6 +12,7 @@
 #include "ui/control/menu.h"
 #include "ui/control/tab_box.h"
 #include "ui/control/scroll_bar.h"
+#include "ui/control/slider.h"
 #include "ui/control/tree_view.h"
 #include "ui/core/global_resources.h"
 #include "ui_window_test_util.h"
@@ -206,6 +207,39 @@ TEST_F(ListControlsTest, ScrollItemToTopUsesContentOffsets) {
   EXPECT_TRUE(list_->ScrollItemToTop(L"i1"));
   EXPECT_EQ(list_->GetScrollPos().cy, 30);
   EXPECT_FALSE(list_->ScrollItemToTop(L"nothing"));
+}
+
+TEST_F(ListControlsTest, ScrollChangeOnlyWhenThePositionMoves) {
+  int changes = 0;
+  list_->AttachEvent(ui::EventType::ScrollChange, [&](ui::EventArgs*) { ++changes; return true; });
+  list_->SetScrollPos(SIZE{0, 20});
+  EXPECT_EQ(changes, 1);
+  list_->SetScrollPos(SIZE{0, 20});
+  list_->SetScrollPos(SIZE{0, 5000});  // clamped to the range
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(list_->GetScrollPos().cy, 50);
+  list_->SetScrollPos(SIZE{0, 50});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ListControlsTest, SliderWheelReportsEachStepInsideTheRange) {
+  auto* slider = new ui::Slider();
+  slider->SetAttribute(L"min", L"1");
+  slider->SetAttribute(L"max", L"10");
+  slider->SetFixedWidth(100);
+  slider->SetFixedHeight(20);
+  ASSERT_TRUE(dynamic_cast<ui::Box*>(window_->GetRoot())->Add(slider));
+  slider->SetValue(9);
+  int changes = 0;
+  slider->AttachEvent(ui::EventType::ValueChange, [&](ui::EventArgs*) { ++changes; return true; });
+  for (int i = 0; i < 3; ++i) {
+    ui::EventArgs wheel;
+    wheel.type = ui::EventType::ScrollWheel;
+    wheel.wparam = 120;
+    slider->HandleEvent(&wheel);
+  }
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(slider->GetValue(), 10);
 }
 
 TEST_F(ListControlsTest, TabBoxKeepsItsIndexAndSendsSelect) {
