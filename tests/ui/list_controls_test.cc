@@ -369,6 +369,24 @@ TEST_F(ListControlsTest, ComboNearTheBottomOpensAbove) {
   EXPECT_EQ(drop.bottom - drop.top, 92);
 }
 
+TEST_F(ListControlsTest, ClickingTheComboOpensItsDropDown) {
+  auto* combo = dynamic_cast<ui::Combo*>(window_->FindControl(std::wstring(L"combo")));
+  auto* item = new ui::ListContainerElement();
+  item->SetFixedHeight(30);
+  combo->Add(item);
+  int clicks = 0;
+  combo->AttachClick([&](ui::EventArgs*) { ++clicks; return true; });
+  Click(Center(combo));
+  ASSERT_NE(combo->GetDropWindow(), nullptr);
+  EXPECT_EQ(clicks, 1);
+  HWND popup = combo->GetDropWindow()->GetHWND();
+  // A click elsewhere takes the focus away and closes the popup.
+  ::SendMessageW(popup, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd_), 0);
+  ASSERT_TRUE(PumpUntil([&] { return combo->GetDropWindow() == nullptr; }));
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(combo->GetCurSel(), -1);
+}
+
 TEST_F(ListControlsTest, ComboDestructionDeletesItsItems) {
   struct Counted : ui::ListContainerElement {
     explicit Counted(int* live) : live_(live) { ++*live_; }
