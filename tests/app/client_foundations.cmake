@@ -31,3 +31,9 @@ if(TARGET tessaly_app_cef)
     TIMEOUT 120)
   add_dependencies(app_renderer_bridge_test app_renderer_subprocess)
 endif()
+
+# The HTTP library binding and the request wrapper over a fake library.
+if(TARGET tessaly_app_core)
+  tessaly_add_test(NAME app_http_request_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/http_request_test.cc LIBS tessaly_app_core)
+endif()
