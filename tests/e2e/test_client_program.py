@@ -1,0 +1,251 @@
+"""The client program as a whole: start and exit, the main window's title, load errors, renderer
+crashes, certificates, popups, the close sequence, hot keys and keys, the second-start hand-over,
+crash dumps and the check of a downloaded installer. Driven through the engine's channel."""
+import json
+import os
+import re
+import shutil
+import time
+
+import pytest
+
+from client_env import ProgramFolder, list_windows, probe, register_recorder, signer_sha256
+from harness import ProgramError
+
+WM_CLOSE = 0x0010
+WM_COMMAND = 0x0111
+WM_HOTKEY = 0x0312
+IDOK, IDCANCEL = 1, 2
+CRASH_MESSAGE = 0x8000 + 0x7E5
+HANDOVER_CLASS = "WM_USER_MESSAGE_TO_CALL"
+
+
+@pytest.fixture(scope="session")
+def recorder():
+    register_recorder()
+
+
+@pytest.fixture
+def folder():
+    f = ProgramFolder()
+    if not os.path.exists(f.exe):
+        pytest.skip("the client is not built")
+    yield f
+    f.close()
+
+
+def page(title="Work"):
+    return "<html><head><title>%s</title></head><body>%s</body></html>" % (title, title)
+
+
+def site(server, folder, settings=None, path="/"):
+    """A site on the fake server as the saved domain; the client starts on it."""
+    server.add("/", page())
+    domain = server.url("").rstrip("/")
+    folder.domain(domain)
+    folder.settings(settings if settings is not None else {"minTray": 0})
+    return domain
+
+
+def main_loaded(p, start=0):
+    return p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
+                        and not e["args"]["isLoading"], start=start, timeout=30)
+
+
+def main_hwnd(p):
+    return p.command("list_browsers")[0]["hwnd"]
+
+
+def title(p, hwnd=None):
+    return p.command("window_info", hwnd=hwnd or main_hwnd(p))["title"]
+
+
+def wait_for(check, timeout=20, what="condition"):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("%s not met within %ss" % (what, timeout))
+
+
+def dialog(p, timeout=20):
+    """The message box of the client (class #32770)."""
+    return wait_for(lambda: p.command("find_windows", **{"class": "#32770"}), timeout, "a message box")[0]
+
+
+def answer_dialog(p, button):
+    box = dialog(p)
+    p.command("post_message", hwnd=box["hwnd"], msg=WM_COMMAND, wparam=button, lparam=0)
+    return box
+
+
+def scripts(p, start=0):
+    return [e["args"]["code"] for e in p.events[start:] if e.get("event") == "CefFrame::ExecuteJavaScript"]
+
+
+def test_start_shows_the_site_in_the_title_and_exits_through_the_logout(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    host = domain.split("://")[1]
+    assert title(p) == "CorvaneTessaly - http://%s" % host
+    log = folder.log()
+    assert "------- start app (0)-------" in log
+    assert "app: run message loop" in log
+
+    mark = p.mark()
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
+    box = answer_dialog(p, IDOK)
+    assert box["title"] == "提示"
+    wait_for(lambda: scripts(p, mark), what="the logout script")
+    assert scripts(p, mark)[0] == "location.href='%s/api/kefu/logout?token='+window.setting.token" % domain
+    # The page reaches the login page: the program ends.
+    server.add("/login", page("Login"))
+    p.command("navigate", url=domain + "/login")
+    assert p.wait_exit(30) == 0
+    log = folder.log()
+    assert "receive wm_close" in log and "app tray login out" in log
+    assert log.index("app: leave message loop") < log.index("------- exit app -------")
+
+
+def navigations(p, start=0, browser=1):
+    return [e["args"]["url"] for e in p.events[start:]
+            if e.get("event") == "OnBeforeBrowse" and e.get("browser") == browser]
+
+
+def test_title_while_loading_and_without_a_domain(server, folder):
+    domain = site(server, folder)
+    server.add("/slow", page("Slow"), delay=3)
+    p = folder.start()
+    main_loaded(p)
+    host = domain.split("://")[1]
+    mark = p.mark()
+    p.send("navigate", url=domain + "/slow")
+    p.wait_event("OnLoadStart", start=mark)
+    assert title(p) == "CorvaneTessaly - http://%s  正在加载中..." % host
+    main_loaded(p, mark)
+    assert title(p) == "CorvaneTessaly - http://%s" % host
+
+
+def test_without_a_domain_the_domain_window_is_asked_for(folder):
+    folder.settings({"minTray": 0})
+    p = folder.start()
+    p.wait_event("OnAfterCreated")
+    folder.wait_log("show domain window, switching:0")
+    # The router exists all the same: the page's bridge messages reach it.
+    assert p.command("list_browsers")[0]["url"] in ("", "about:blank")
+
+
+def test_a_failing_main_page_is_retried_ten_times_then_gives_up(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    failing = domain + "/down"
+    p.command("load_rule", url=failing, error=-105)
+    mark = p.mark()
+    p.command("navigate", url=failing)
+    p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
+                 start=mark, timeout=40)
+    urls = navigations(p, mark)
+    waits = [u for u in urls if u.endswith("load.html")]
+    assert len(waits) == 10
+    assert urls.count(failing) == 11
+    delays = [e["args"]["delay_ms"] for e in p.events[mark:]
+              if e.get("event") == "CefPostTask" and e["args"]["thread"] == 0 and e["args"]["delay_ms"] > 0]
+    assert delays == [200 * n for n in range(1, 11)]
+    log = folder.log()
+    assert "retry:11" in log and log.count("#######ReloadPage, url:%s, ignore:0" % failing) == 10
+
+
+def test_aborted_loads_are_ignored_and_the_ip_lookup_gives_up_at_once(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    # Replacing a slow load aborts it (-3): nothing happens for that error.
+    server.add("/slow", page("Slow"), delay=3)
+    p.send("navigate", url=domain + "/slow")
+    p.wait_event("OnLoadStart", start=mark)
+    p.command("navigate", url=domain + "/")
+    p.wait_event(lambda e: e.get("event") == "OnLoadError" and e["args"]["errorCode"] == -3, start=mark)
+    main_loaded(p, mark)
+    assert not [u for u in navigations(p, mark) if u.endswith(".html")]
+    assert "errorCode:-3" not in folder.log()
+    # The IP-lookup service (not a loopback host: it fails) shows the failure page at once.
+    mark = p.mark()
+    p.command("navigate", url="https://ip.corvane.example/if/box")
+    p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
+                 start=mark)
+    assert not [u for u in navigations(p, mark) if u.endswith("load.html")]
+
+
+def test_a_popup_load_error_retries_in_the_popup(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    failing = domain + "/tessaly.example/popup-down"
+    p.command("load_rule", url=failing, error=-105)
+    mark = p.mark()
+    p.command("open_popup", browser=1, frame="main", url=failing)
+    p.wait_event(lambda e: e.get("event") == "CefPostTask" and e["args"]["delay_ms"] == 200, start=mark)
+    time.sleep(0.6)
+    # The reload goes to the popup's own main frame; the main page stays where it was.
+    assert navigations(p, mark, browser=2).count(failing) >= 2
+    assert navigations(p, mark, browser=1) == []
+
+
+def test_renderer_crashes_reload_at_most_ten_times(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    address = p.command("list_browsers")[0]["url"]
+    assert address.startswith(domain)
+    for n in range(11):
+        mark = p.mark()
+        p.command("crash_renderer", browser=1, kill=True)
+        p.wait_event("OnRenderProcessTerminated", start=mark)
+        if n < 10:
+            main_loaded(p, mark)
+            assert navigations(p, mark) == [address]
+    time.sleep(1)
+    assert navigations(p, mark) == []
+    assert folder.log().count("Render process terminated!") == 11
+
+
+def test_certificate_errors_are_refused(server, folder):
+    domain = site(server, folder)
+    server.add("/secure", page("Secure"))
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    p.command("navigate", url=server.url("/secure", secure=True))
+    error = p.wait_event("OnCertificateError", start=mark)
+    assert error["result"] is False
+    p.wait_event("OnLoadError", start=mark)
+    assert "Certificate error(" in folder.log()
+
+
+@pytest.mark.parametrize("url, inside, recorded", [
+    ("http://127.0.0.1:9/chat?realm=tessaly.example", True, False),
+    ("https://bot.corvane.example/start", True, False),
+    ("http://127.0.0.1:9/elsewhere", False, True),
+    ("file:///C:/windows/win.ini", False, False),
+])
+def test_popups_open_inside_or_in_the_web_browser(server, folder, recorder, url, inside, recorded):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    p.command("open_popup", browser=1, frame="main", url=url)
+    popup = p.wait_event("OnBeforePopup", start=mark)
+    assert popup["result"] is (not inside)
+    if inside:
+        p.wait_event(lambda e: e.get("event") == "OnAfterCreated" and e.get("browser") == 2, start=mark)
+    if recorded:
+        wait_for(folder.recorded, what="the web browser's start")
+        assert folder.recorded()[0].strip('"') == url
+    else:
+        time.sleep(1.5)
+        assert folder.recorded() == []
