@@ -249,3 +249,208 @@ def test_popups_open_inside_or_in_the_web_browser(server, folder, recorder, url,
     else:
         time.sleep(1.5)
         assert folder.recorded() == []
+
+
+def window_visible(p):
+    return p.command("window_info", hwnd=main_hwnd(p))["visible"]
+
+
+def test_close_hides_to_the_tray_when_min_tray_is_on(server, folder):
+    site(server, folder, settings={"minTray": 1})
+    p = folder.start()
+    main_loaded(p)
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
+    wait_for(lambda: not window_visible(p), what="the window hidden")
+    assert p.command("find_windows", **{"class": "#32770"}) == []
+    assert p.proc.poll() is None
+
+
+def test_exit_question_cancel_keeps_the_program_and_a_second_close_meanwhile_asks_nothing(server, folder):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    hwnd = main_hwnd(p)
+    p.command("post_message", hwnd=hwnd, msg=WM_CLOSE, wparam=0, lparam=0)
+    dialog(p)
+    # A close while the question is open is ignored: still one question.
+    p.command("post_message", hwnd=hwnd, msg=WM_CLOSE, wparam=0, lparam=0)
+    time.sleep(1)
+    assert len(p.command("find_windows", **{"class": "#32770"})) == 1
+    mark = p.mark()
+    answer_dialog(p, IDCANCEL)
+    wait_for(lambda: not p.command("find_windows", **{"class": "#32770"}), what="the question closed")
+    time.sleep(0.5)
+    assert scripts(p, mark) == [] and p.proc.poll() is None
+    assert "receive wm_close" not in folder.log()
+
+
+def test_without_a_domain_ok_closes_the_page_and_the_program_ends(folder):
+    folder.settings({"minTray": 0})
+    p = folder.start()
+    p.wait_event("OnAfterCreated")
+    folder.wait_log("app: run message loop")
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
+    answer_dialog(p, IDOK)
+    assert p.wait_exit(30) == 0
+    log = folder.log()
+    assert log.count("receive wm_close") == 2 and "------- exit app -------" in log
+
+
+def test_second_close_after_the_logout_closes_without_a_question(server, folder):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
+    answer_dialog(p, IDOK)
+    folder.wait_log("receive wm_close")
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
+    assert p.wait_exit(30) == 0
+
+
+def test_logout_redirect_only_to_web_addresses(server, folder):
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    for body, expected in [
+            (json.dumps({"redirectUrl": domain + "/login"}), domain + "/login"),
+            (json.dumps({"redirectUrl": "file:///C:/windows/win.ini"}), None),
+            (json.dumps({"redirectUrl": "javascript:alert(1)"}), None),
+            (json.dumps({"redirectUrl": 5}), None),
+            ("not json", None)]:
+        server.add("/api/kefu/logout", body, mime="application/json")
+        server.add("/login", page("Login"))
+        mark = p.mark()
+        p.command("navigate", url=domain + "/api/kefu/logout?token=secret")
+        main_loaded(p, mark)
+        time.sleep(0.5)
+        followed = [u for u in navigations(p, mark) if "/api/kefu/logout" not in u]
+        assert followed == ([expected] if expected else []), body
+    assert "token=secret" not in folder.log() and "token=***" in folder.log()
+
+
+def test_hot_keys_open_developer_tools_or_start_a_screenshot(server, folder):
+    site(server, folder, settings={"minTray": 0, "hk_shot": 1345, "suppoert_hk_shot": 1})
+    p = folder.start()
+    main_loaded(p)
+    hwnd = main_hwnd(p)
+    mark = p.mark()
+    ctrl_f12 = (0x7B << 16) | 2
+    p.command("post_message", hwnd=hwnd, msg=WM_HOTKEY, wparam=0, lparam=ctrl_f12)
+    created = p.wait_event(lambda e: e.get("event") == "OnAfterCreated" and e.get("browser") != 1, start=mark)
+    devtools = [b for b in p.command("list_browsers") if b["browser"] == created["browser"]][0]
+    assert devtools["is_devtools"]
+    assert title(p, devtools["hwnd"]).startswith("CorvaneTessaly - ")
+    shift_alt_a = (0x41 << 16) | 1 | 4
+    p.command("post_message", hwnd=hwnd, msg=WM_HOTKEY, wparam=0, lparam=shift_alt_a)
+    folder.wait_log("Hotkey to screen shot")
+    assert "Hotkey register error" not in folder.log()
+
+
+def test_escape_leaves_full_screen_and_reaches_the_page(server, folder):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    p.command("fullscreen", browser=1, on=True)
+    p.command("key", browser=1, key_code=27)
+    key = p.wait_event("OnPreKeyEvent", start=mark)
+    assert key["result"] is False
+    assert "{document.webkitExitFullscreen()}" in scripts(p, mark)
+
+
+def test_leaving_a_page_is_answered_without_a_question(server, folder):
+    domain = site(server, folder)
+    server.add("/worksheet/create/1", page("Work order"))
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    p.command("open_popup", browser=1, frame="main", url=domain + "/worksheet/create/1?realm=tessaly.example")
+    popup = p.wait_event(lambda e: e.get("event") == "OnLoadEnd" and e.get("browser") != 1, start=mark)
+    p.command("before_unload", browser=popup["browser"], message="Leave?")
+    p.command("close_browser", browser=popup["browser"])
+    unload = p.wait_event("OnBeforeUnloadDialog", start=mark)
+    assert unload["result"] is True
+    p.wait_event(lambda e: e.get("event") == "OnBeforeClose" and e.get("browser") == popup["browser"], start=mark)
+    assert p.command("find_windows", **{"class": "#32770"}) == []
+    # Only the popup went; the program runs on.
+    assert [b["browser"] for b in p.command("list_browsers")] == [1]
+
+
+def test_a_crash_writes_a_listed_minidump_and_asks_to_restart(server, folder):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    p.command("post_message", hwnd=main_hwnd(p), msg=CRASH_MESSAGE, wparam=0, lparam=0)
+    box = dialog(p)
+    assert box["title"] == "提示"
+    with open(folder.user_path("dumplist"), encoding="utf-8") as f:
+        names = json.load(f)
+    assert len(names) == 1 and re.fullmatch(r"\d{8}_\d{6}\.dmp", names[0])
+    dump = folder.user_path(names[0])
+    with open(dump, "rb") as f:
+        assert f.read(4) == b"MDMP"
+    p.command("post_message", hwnd=box["hwnd"], msg=WM_COMMAND, wparam=IDCANCEL, lparam=0)
+    p.wait_exit(30)
+
+
+def seed_update(folder, installer, version="25"):
+    shutil.copy2(probe(installer), folder.user_path("update.exe"))
+    folder.user_file("update_flag", version)
+    folder.server_conf({"updateSignerSha256": signer_sha256()})
+
+
+def test_a_newer_signed_installer_starts_instead_of_the_client(folder):
+    seed_update(folder, "update_signed.exe")
+    assert folder.run_plain() == 1
+    wait_for(folder.probe_lines, what="the installer's start")
+    assert folder.probe_lines() == ["started /tessaly-update=true"]
+    assert "check local update flag version : 25, client_ver: 24" in folder.log()
+    assert "------- start app (0)-------" in folder.log()
+
+
+@pytest.mark.parametrize("installer, reason", [
+    ("update_unsigned.exe", "signature not valid"),
+    ("update_tampered.exe", "signature not valid"),
+    ("update_other.exe", "signed by another certificate"),
+])
+def test_an_untrusted_installer_is_refused_deleted_and_the_client_starts(folder, installer, reason):
+    seed_update(folder, installer)
+    p = folder.start()
+    p.wait_event("OnAfterCreated")
+    log = folder.log()
+    assert "update installer refused: " + reason in log
+    assert not os.path.exists(folder.user_path("update.exe"))
+    assert not os.path.exists(folder.user_path("update_flag"))
+    time.sleep(0.5)
+    assert folder.probe_lines() == []
+
+
+def test_installer_versions_not_newer_are_deleted_and_missing_ones_leave_the_flag(folder):
+    seed_update(folder, "update_signed.exe", version="24")
+    p = folder.start()
+    p.wait_event("OnAfterCreated")
+    assert not os.path.exists(folder.user_path("update.exe"))
+    assert not os.path.exists(folder.user_path("update_flag"))
+    p.close()
+    folder.user_file("update_flag", "30")
+    p = folder.start()
+    p.wait_event("OnAfterCreated")
+    assert os.path.exists(folder.user_path("update_flag"))
+    assert folder.probe_lines() == []
+
+
+def test_after_an_update_the_update_files_go_and_old_logs_are_trimmed(folder):
+    seed_update(folder, "update_signed.exe")
+    folder.user_file("orbanel_log.txt", "old client log")
+    p = folder.start(["/AfterUpdate=1"])
+    p.wait_event("OnAfterCreated")
+    assert not os.path.exists(folder.user_path("update.exe"))
+    assert not os.path.exists(folder.user_path("orbanel_log.txt"))
+    assert folder.probe_lines() == []
+    assert "------- lpCmdLine (/AfterUpdate=1)-------" in folder.log()
+
+
+def test_crash_restart_switch_and_short_command_lines_start_in_full(folder):
+    p = folder.start(["/AppCrash", "C:\\x.dmp"])
+    p.wait_event("OnAfterCreated")
+    assert "windowHwn: 0" in folder.log()
