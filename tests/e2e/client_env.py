@@ -42,6 +42,7 @@ class ProgramFolder:
         os.makedirs(self.user_data)
         self.recorder_file = os.path.join(self.root, "recorded.txt")
         self.probe_file = os.path.join(self.root, "probe.txt")
+        self.handover_file = os.path.join(self.root, "handover.txt")
         self.programs = []
 
     @property
@@ -53,6 +54,7 @@ class ProgramFolder:
             "TESSALY_TEST_LOCALAPPDATA": windows_path(self.appdata_dir) + "\\",
             "TESSALY_RECORDER_FILE": windows_path(self.recorder_file),
             "TESSALY_PROBE_FILE": windows_path(self.probe_file),
+            "TESSALY_HANDOVER_FILE": windows_path(self.handover_file),
         }
 
     # Seeding.
@@ -101,6 +103,13 @@ class ProgramFolder:
     def recorded(self):
         try:
             with open(self.recorder_file, encoding="utf-8") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def handed_over(self):
+        try:
+            with open(self.handover_file, encoding="utf-8") as f:
                 return f.read().splitlines()
         except FileNotFoundError:
             return []

@@ -454,3 +454,28 @@ def test_crash_restart_switch_and_short_command_lines_start_in_full(folder):
     p = folder.start(["/AppCrash", "C:\\x.dmp"])
     p.wait_event("OnAfterCreated")
     assert "windowHwn: 0" in folder.log()
+
+
+@pytest.fixture
+def running_client_window(folder):
+    """A stand-in for the running client's hand-over window (message-only, slow to read)."""
+    from client_env import e2e_build_dir, start_plain
+    reader = start_plain(os.path.join(e2e_build_dir(), "e2e_handover_reader.exe"), ["--seconds=60"],
+                         env=folder.env())
+    time.sleep(2)
+    yield reader
+    reader.kill()
+    reader.wait(10)
+
+
+@pytest.mark.parametrize("command_line, handed", [
+    ("abc", "a"),
+    ("calledNumber=13800138000&autoCall=1/x", "calledNumber=13800138000&autoCall=1"),
+    ("9" * 600, "9" * 499),
+])
+def test_a_second_start_hands_its_command_line_to_the_running_client(folder, running_client_window,
+                                                                    command_line, handed):
+    assert folder.run_plain([command_line]) == 1
+    # The running client read the text a second after the message, after the second start ended.
+    assert folder.handed_over() == [handed]
+    assert "windowHwn: 0" not in folder.log()

@@ -59,7 +59,9 @@ CefRefPtr<CefApp> MakeApp(orbanel_cef::ClientApp::ProcessType type) {
 bool HandOverToRunningClientIfAny(const wchar_t* command_line) {
   const std::wstring text = command_line ? command_line : L"";
   if (text.size() <= 2) return false;
-  HWND window = ::FindWindowW(kHandOverWindow, kHandOverWindow);
+  // The running client's hand-over window is message-only, which FindWindowW does not search.
+  HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, kHandOverWindow, kHandOverWindow);
+  if (!window) window = ::FindWindowW(kHandOverWindow, kHandOverWindow);
   VLOGW(LV_APP, L"windowHwn: %d", static_cast<int>(reinterpret_cast<INT_PTR>(window)));
   if (!window) return false;
   HandOverToRunningClient(window, text.substr(0, text.size() - 2));
