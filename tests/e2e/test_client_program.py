@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import time
 
 import pytest
@@ -479,3 +480,25 @@ def test_a_second_start_hands_its_command_line_to_the_running_client(folder, run
     # The running client read the text a second after the message, after the second start ended.
     assert folder.handed_over() == [handed]
     assert "windowHwn: 0" not in folder.log()
+
+
+def test_the_main_window_shows_the_site(server, folder):
+    """A screenshot of what the agent sees after the start (build/e2e-screens/client_main.png)."""
+    from harness import build_dir
+    if not os.environ.get("DISPLAY") or shutil.which("import") is None:
+        pytest.skip("no display or no ImageMagick")
+    domain = site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    info = p.command("window_info", hwnd=main_hwnd(p))
+    assert info["visible"] and info["class"] == "CefBrowserWindow"
+    # Nothing else of ours is on the screen (the sound window stays hidden).
+    mine = [w for w in list_windows() if w["visible"] and w["pid"] == info.get("pid", w["pid"])
+            and w["hwnd"] != main_hwnd(p) and w["class"] not in ("CefBrowserWindow",)]
+    assert not [w for w in mine if w["class"].startswith("MCIWnd")], mine
+    time.sleep(1)
+    out = os.path.join(build_dir(), "e2e-screens")
+    os.makedirs(out, exist_ok=True)
+    shot = os.path.join(out, "client_main.png")
+    subprocess.run(["import", "-window", "root", shot], check=True, timeout=30)
+    assert os.path.getsize(shot) > 0

@@ -40,9 +40,13 @@ void SetProgramIcons(HWND window) {
   ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
+// A hidden multimedia window beside the main window. Some systems show a new MCI window whatever
+// its style says, so it is hidden explicitly: the agent must never see a stray player bar.
 HWND CreateSoundWindow(HWND parent) {
-  return ::MCIWndCreateW(parent, velt::GetCurrentModuleHandle(),
-                         WS_POPUP | MCIWNDF_NOTIFYMODE | MCIWNDF_NOERRORDLG, nullptr);
+  HWND window = ::MCIWndCreateW(parent, velt::GetCurrentModuleHandle(),
+                                WS_POPUP | MCIWNDF_NOTIFYMODE | MCIWNDF_NOERRORDLG, nullptr);
+  if (window) ::ShowWindow(window, SW_HIDE);
+  return window;
 }
 
 }  // namespace
