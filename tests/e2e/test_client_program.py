@@ -71,9 +71,14 @@ def wait_for(check, timeout=20, what="condition"):
     raise AssertionError("%s not met within %ss" % (what, timeout))
 
 
+def dialogs(p):
+    """The client's message boxes (class #32770 of the client's own process)."""
+    pid = p.command("window_info", hwnd=main_hwnd(p))["pid"]
+    return [w for w in p.command("find_windows", **{"class": "#32770"}) if w["pid"] == pid]
+
+
 def dialog(p, timeout=20):
-    """The message box of the client (class #32770)."""
-    return wait_for(lambda: p.command("find_windows", **{"class": "#32770"}), timeout, "a message box")[0]
+    return wait_for(lambda: dialogs(p), timeout, "a message box")[0]
 
 
 def answer_dialog(p, button):
@@ -262,7 +267,7 @@ def test_close_hides_to_the_tray_when_min_tray_is_on(server, folder):
     main_loaded(p)
     p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
     wait_for(lambda: not window_visible(p), what="the window hidden")
-    assert p.command("find_windows", **{"class": "#32770"}) == []
+    assert dialogs(p) == []
     assert p.proc.poll() is None
 
 
@@ -276,10 +281,10 @@ def test_exit_question_cancel_keeps_the_program_and_a_second_close_meanwhile_ask
     # A close while the question is open is ignored: still one question.
     p.command("post_message", hwnd=hwnd, msg=WM_CLOSE, wparam=0, lparam=0)
     time.sleep(1)
-    assert len(p.command("find_windows", **{"class": "#32770"})) == 1
+    assert len(dialogs(p)) == 1
     mark = p.mark()
     answer_dialog(p, IDCANCEL)
-    wait_for(lambda: not p.command("find_windows", **{"class": "#32770"}), what="the question closed")
+    wait_for(lambda: not dialogs(p), what="the question closed")
     time.sleep(0.5)
     assert scripts(p, mark) == [] and p.proc.poll() is None
     assert "receive wm_close" not in folder.log()
@@ -372,7 +377,7 @@ def test_leaving_a_page_is_answered_without_a_question(server, folder):
     unload = p.wait_event("OnBeforeUnloadDialog", start=mark)
     assert unload["result"] is True
     p.wait_event(lambda e: e.get("event") == "OnBeforeClose" and e.get("browser") == popup["browser"], start=mark)
-    assert p.command("find_windows", **{"class": "#32770"}) == []
+    assert dialogs(p) == []
     # Only the popup went; the program runs on.
     assert [b["browser"] for b in p.command("list_browsers")] == [1]
 
@@ -502,3 +507,42 @@ def test_the_main_window_shows_the_site(server, folder):
     shot = os.path.join(out, "client_main.png")
     subprocess.run(["import", "-window", "root", shot], check=True, timeout=30)
     assert os.path.getsize(shot) > 0
+
+
+@pytest.mark.parametrize("publish, logged", [(None, False), ("2", True)])
+def test_console_messages_are_logged_in_test_builds_only(server, folder, publish, logged):
+    site(server, folder)
+    if publish:
+        folder.program_file("publish", publish)
+    p = folder.start()
+    main_loaded(p)
+    assert p.command("console", browser=1, message="hello console", source="app.js", line=7) is False
+    p.command("plugin_crashed", browser=1, path="C:\\plugins\\flash.dll")
+    folder.wait_log("Plugin crashed : C:\\plugins\\flash.dll")
+    assert ("Console msg(7) - msg : hello console - src : app.js" in folder.log()) is logged
+
+
+@pytest.mark.parametrize("mime, policy, changed", [
+    ("application/x-shockwave-flash", 1, True),   # asked: allowed without a click
+    ("application/x-shockwave-flash", 0, False),  # already allowed
+    ("application/pdf", 1, False),
+])
+def test_flash_runs_without_a_click(server, folder, mime, policy, changed):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    out = p.command("plugin_load", browser=1, mime=mime, url="http://127.0.0.1:9/x", policy=policy)
+    assert out["changed"] is changed
+    assert out["policy"] == (0 if changed or policy == 0 else policy)
+
+
+def test_a_screenshot_key_equal_to_the_developer_tools_key_serves_screenshots(server, folder):
+    site(server, folder, settings={"minTray": 0, "hk_shot": 635, "suppoert_hk_shot": 1})
+    p = folder.start()
+    main_loaded(p)
+    folder.wait_log("Hotkey register error.")
+    mark = p.mark()
+    p.command("post_message", hwnd=main_hwnd(p), msg=WM_HOTKEY, wparam=0, lparam=(0x7B << 16) | 2)
+    folder.wait_log("Hotkey to screen shot")
+    time.sleep(0.5)
+    assert not [e for e in p.events[mark:] if e.get("event") == "OnAfterCreated"]
