@@ -4,8 +4,6 @@
 #include "app/cef/client_handler.h"
 #include "base/log/log.h"
 
-void StartScreenshot() { VLOG(LV_APP, "screenshot tool not available in this build"); }
-
 VoipManager* VoipManager::GetInstance() {
   static VoipManager manager;
   return &manager;

@@ -156,6 +156,8 @@ bool ClientHandler::ShowTitleOrDomainWindow(HWND window) {
 void ClientHandler::CreateRouterOnce() {
   if (message_router_) return;
   message_router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  SetScreenshotHost(DefaultScreenshotHost());
+  router_handlers_.push_back(std::make_unique<SenderCheckHandler>());
   router_handlers_.push_back(std::make_unique<MsgHandler>());
   router_handlers_.push_back(std::make_unique<SettingHandler>());
   for (auto& handler : router_handlers_) message_router_->AddHandler(handler.get(), false);

@@ -140,6 +140,18 @@ void ServerConf::GetObjectStorageAddress(std::string& address) {
     address = server_defaults::kObjectStorageAddress;
 }
 
+std::vector<std::string> ServerConf::GetTrustedHosts() {
+  std::vector<std::string> hosts;
+  if (conf_.isObject() && conf_.isMember("trustedHosts") && conf_["trustedHosts"].isArray()) {
+    for (const Json::Value& entry : conf_["trustedHosts"]) {
+      if (entry.isString() && !entry.asString().empty()) hosts.push_back(entry.asString());
+    }
+    return hosts;
+  }
+  hosts.push_back(GetRealm());
+  return hosts;
+}
+
 void ServerConf::GetHost(std::string& host) {
   if (domain_.empty() ||
       (!AfterScheme(domain_, "http://", host) && !AfterScheme(domain_, "https://", host))) {

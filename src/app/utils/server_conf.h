@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 // Which servers the client talks to: the optional "server_conf.json" and single-value files
 // ("version", "publish", "la", "network_test") of the program folder, the domain saved by the
@@ -57,6 +58,11 @@ class ServerConf {
   // The object-storage address that feedback archives are kept under ("objectStorageAddress",
   // else built in).
   void GetObjectStorageAddress(std::string& address);
+
+  // Hosts whose pages may use the client's native functions and open popups inside it, besides
+  // the current domain's host ("trustedHosts", an array of host names; else the realm's domain).
+  // A name covers the hosts under it too.
+  std::vector<std::string> GetTrustedHosts();
 
   // The current domain without its scheme (a path after the host stays); the built-in web host
   // when there is no current domain or it has no scheme.

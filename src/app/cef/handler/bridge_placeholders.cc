@@ -1,0 +1,39 @@
+// PLACEHOLDERS, see the header.
+#include "app/cef/handler/bridge_placeholders.h"
+
+#include "base/log/log.h"
+
+namespace bridge_placeholders {
+namespace {
+
+void Missing(const char* what) { VLOG(LV_APP, "[api]%s not in this build", what); }
+
+}  // namespace
+
+void ShowNotice(const std::string&, const Json::Value&, int) { Missing("notice"); }
+void SetPendingMessage(const std::string&) { Missing("tray blinking"); }
+void OnNetworkStatus(const std::string&, const std::string&) { Missing("connection box"); }
+void SetTrayStatus(int) { Missing("tray status"); }
+void CloseConnectionBox() {}
+void ShowImage(const std::wstring&, const std::string&, const std::wstring&) {
+  Missing("picture viewer");
+}
+void OpenNetworkTest() { Missing("settings window"); }
+bool CreateCaptureWindow(const std::wstring&) {
+  Missing("capture window");
+  return false;
+}
+void ChatHelperSendMessage(const std::string&, bool) { Missing("chat helper"); }
+void ChatHelperToggle() { Missing("chat helper"); }
+// Without the VoIP SDK the client reports one capture device and succeeds, as a machine with
+// a microphone would before the SDK answers.
+int DetectAudioDevice() { return 1; }
+int VoipInit() { return 0; }
+int VoipLogin(const std::string&, const std::string&, const std::string&) { return 0; }
+int VoipLogout() { return 0; }
+int AcceptCall(const char* call_id) { return call_id ? 0 : -1; }
+int ReleaseCall(const char* call_id) { return call_id ? 0 : -1; }
+int SendDTMF(const char* call_id, char) { return call_id ? 0 : -1; }
+void NotifyAudioDeviceResult(CefRefPtr<CefFrame>, bool) { Missing("microphone result"); }
+
+}  // namespace bridge_placeholders

@@ -1,0 +1,128 @@
+// The program's side of the bridge: the handlers' actions on the real client.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "app/cef/client_handler.h"
+#include "app/cef/handler/bridge_placeholders.h"
+#include "app/cef/handler/bridge_services.h"
+#include "app/cef/handler/screenshot_flow.h"
+#include "app/service/setting_service.h"
+#include "app/utils/app_util.h"
+#include "app/utils/feedback_upload.h"
+#include "app/utils/server_conf.h"
+#include "app/window/shell_windows_placeholder.h"
+#include "base/file/file_util.h"
+#include "include/base/cef_bind.h"
+#include "include/wrapper/cef_closure_task.h"
+
+namespace orbanel_cef {
+namespace {
+
+// 1000 ms after a login with the chat-helper authority: open the chat helper unless it is open.
+void ChatHelperAfterLogin() {
+  if (!SettingService::GetInstance()->GetBool("chatHelperOpen")) bridge_placeholders::ChatHelperToggle();
+}
+
+class ClientServices : public BridgeServices {
+ public:
+  int GetSettingInt(const char* key) override { return SettingService::GetInstance()->GetInt(key); }
+  bool GetSettingFlag(const char* key) override {
+    return SettingService::GetInstance()->GetBool(key);
+  }
+  void SetIntAndSave(const char* key, int value) override {
+    SettingService::GetInstance()->SetIntAndSave(key, value);
+  }
+  int GetBubbleSecond() override { return SettingService::GetInstance()->GetBubbleSecond(); }
+
+  std::wstring GetUserResDir() override { return ::GetUserResDir(); }
+  void ShowImage(const std::wstring& path, const std::string& id,
+                 const std::wstring& url) override {
+    bridge_placeholders::ShowImage(path, id, url);
+  }
+  void StartScreenshotForQuery(QueryCallback callback) override {
+    HoldScreenshotQuery(callback);
+    StartScreenshot();
+  }
+
+  HWND GetForegroundWindow() override { return ::GetForegroundWindow(); }
+  void PlayNewMessageSound() override {
+    // The file holds WAVE data despite its name.
+    const std::wstring file = velt::GetCurrentModuleDirectory() + L"res\\new_msg_come.mp3";
+    ::PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+  }
+  void ShowNotice(const std::string& rurl, const Json::Value& params, int show_ms) override {
+    bridge_placeholders::ShowNotice(rurl, params, show_ms);
+  }
+  void FlashTaskbar(HWND window) override {
+    if (!window) return;
+    FLASHWINFO info = {sizeof(info), window, FLASHW_TRAY | FLASHW_TIMERNOFG, 0xFFFFFFFF, 0};
+    ::FlashWindowEx(&info);
+  }
+  void SetPendingMessage(const std::string& rurl) override {
+    WindowsManager* manager = WindowsManager::GetInstance();
+    manager->pending_message_id = rurl;
+    manager->has_pending_message = true;
+    bridge_placeholders::SetPendingMessage(rurl);
+  }
+  void ClearPendingMessage() override { WindowsManager::GetInstance()->ClearPendingMessage(); }
+
+  void OnNetworkStatus(const std::string& status, const std::string& staff_name) override {
+    bridge_placeholders::OnNetworkStatus(status, staff_name);
+  }
+  void SetTrayStatus(int status) override { bridge_placeholders::SetTrayStatus(status); }
+  void CloseChatHelperWindow() override {
+    HWND window = ::FindWindowW(L"CefBrowserWindow", L"CorvaneTessaly聊天助手");
+    if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+  void CloseConnectionBox() override { bridge_placeholders::CloseConnectionBox(); }
+  void CloseAllWindows() override { WindowsManager::GetInstance()->CloseAllWindows(); }
+
+  void ChatHelperSendMessage(const std::string& text, bool now) override {
+    bridge_placeholders::ChatHelperSendMessage(text, now);
+  }
+  void PostChatHelperAfterLogin() override {
+    CefPostDelayedTask(TID_UI, base::Bind(&ChatHelperAfterLogin), 1000);
+  }
+  void OpenNetworkTest() override { bridge_placeholders::OpenNetworkTest(); }
+
+  int DetectAudioDevice() override { return bridge_placeholders::DetectAudioDevice(); }
+  int VoipInit() override { return bridge_placeholders::VoipInit(); }
+  int VoipLogin(const std::string& user, const std::string& password,
+                const std::string& key) override {
+    return bridge_placeholders::VoipLogin(user, password, key);
+  }
+  int VoipLogout() override { return bridge_placeholders::VoipLogout(); }
+  int AcceptCall(const char* call_id) override { return bridge_placeholders::AcceptCall(call_id); }
+  int ReleaseCall(const char* call_id) override {
+    return bridge_placeholders::ReleaseCall(call_id);
+  }
+  int SendDTMF(const char* call_id, char digit) override {
+    return bridge_placeholders::SendDTMF(call_id, digit);
+  }
+  void NotifyAudioDeviceResult(CefRefPtr<CefFrame> frame, bool found) override {
+    bridge_placeholders::NotifyAudioDeviceResult(frame, found);
+  }
+
+  void LoadURL(const std::wstring& url) override {
+    if (ClientHandler* client = ClientHandler::GetInstance()) client->LoadURL(url);
+  }
+  std::wstring FailedPageUrl() override { return SettingService::GetInstance()->failed_page_url; }
+  std::string CurrentDomain() override {
+    std::string domain;
+    ServerConf::GetInstance()->GetCorpCode(domain, false);
+    return domain;
+  }
+  int PublishChannel() override { return ServerConf::GetInstance()->GetPublishChannel(); }
+  int ClientVersion() override { return ServerConf::GetInstance()->GetClientVersion(); }
+
+  bool StartFeedback(const Json::Value& params) override { return ::StartFeedback(params); }
+};
+
+}  // namespace
+
+BridgeServices& ClientBridgeServices() {
+  static ClientServices services;
+  return services;
+}
+
+}  // namespace orbanel_cef

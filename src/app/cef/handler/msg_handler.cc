@@ -1,0 +1,174 @@
+#include "app/cef/handler/msg_handler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/cef/handler/setting_handler.h"
+#include "base/log/log.h"
+#include "base/util/string_util.h"
+
+namespace orbanel_cef {
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// The picture's extension when the address names a usual picture type, else ".png".
+std::string PictureExtension(const std::string& url) {
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos) path = path.substr(slash + 1);
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return ".png";
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* known : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".webp"}) {
+    if (ext == known) return ext;
+  }
+  return ".png";
+}
+
+}  // namespace
+
+std::wstring PictureFileName(const std::string& url) {
+  // FNV-1a over the whole address: stable between runs, so a picture once fetched is reused.
+  uint64_t hash = 1469598103934665603ULL;
+  for (unsigned char c : url) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  char name[40];
+  snprintf(name, sizeof(name), "img_%016" PRIx64, hash);
+  return velt::UTF8ToUTF16(std::string(name) + PictureExtension(url));
+}
+
+bool MsgHandler::OnQuery(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                         int64 query_id, const CefString& request, bool persistent,
+                         QueryCallback callback) {
+  BridgeRequest parsed;
+  if (!ParseBridgeRequest(request.ToString(), parsed)) return false;
+  return Handle(parsed, MakeQueryOrigin(browser, frame), callback);
+}
+
+bool MsgHandler::Handle(const BridgeRequest& request, const QueryOrigin& origin,
+                        QueryCallback callback) {
+  const std::string& type = request.type;
+  if (type == "image") return OnImage(request, callback);
+  if (type == "audio") {
+    VLOG(LV_APP, "[api]audio.call ,abandon");
+    return true;
+  }
+  if (type == "notify") return OnNotify(request, origin, callback);
+  if (type == "networkstatus") return OnNetworkStatus(request);
+  if (type == "onlinestatus") return OnOnlineStatus(request);
+  if (type == "read") {
+    VLOG(LV_APP, "[api]read.call");
+    services_.ClearPendingMessage();
+    callback->Success("200");
+    return true;
+  }
+  if (type == "user") {
+    if (request.fn == "login") services_.CloseConnectionBox();
+    return false;  // the settings handler answers
+  }
+  if (type == "chatHelper") return OnChatHelper(request);
+  return false;
+}
+
+bool MsgHandler::OnImage(const BridgeRequest& request, QueryCallback callback) {
+  if (request.fn == "view") {
+    std::string url;
+    if (!ReadText(request.params, "url", url)) return false;
+    VLOG(LV_APP, "[api]img.call imageview, %s", url.c_str());
+    if (!StartsWith(url, "http://") && !StartsWith(url, "https://")) {
+      VLOG(LV_APP, "[api]img.call imageview url error.");
+      return false;
+    }
+    services_.ShowImage(services_.GetUserResDir() + PictureFileName(url), url,
+                        velt::UTF8ToUTF16(url));
+    return false;
+  }
+  if (request.fn == "screenshot") {
+    VLOG(LV_APP, "[api]img.call screenshot");
+    services_.StartScreenshotForQuery(callback);
+    return true;
+  }
+  if (request.fn == "setScreenshotAutoHidden") {
+    bool hidden = false;
+    if (!ReadFlag(request.params, "hidden", hidden)) return false;
+    VLOG(LV_APP, "[api]img.call set screenshot hidden, hidden:%d", hidden ? 1 : 0);
+    services_.SetIntAndSave("shot_hidden", hidden ? 1 : 0);
+    return false;
+  }
+  return false;
+}
+
+bool MsgHandler::OnNotify(const BridgeRequest& request, const QueryOrigin& origin,
+                          QueryCallback callback) {
+  Json::Value options;
+  std::string rurl;
+  if (!ReadObject(request.params, "options", options) || !ReadText(options, "rurl", rurl))
+    return false;
+  bool sound = services_.GetSettingInt("soundNotice") > 0;
+  bool bubble = services_.GetSettingInt("bubbleNotice") > 0;
+  bool tip = true;
+  // The agent is looking at this chat (or at the call centre) already: nothing to announce.
+  if ((sound || bubble) && origin.window && services_.GetForegroundWindow() == origin.window &&
+      (origin.page_url.find(rurl) != std::string::npos ||
+       rurl.find("callcenter") != std::string::npos)) {
+    sound = bubble = tip = false;
+  }
+  if (tip) {
+    if (sound) services_.PlayNewMessageSound();
+    if (bubble) services_.ShowNotice(rurl, request.params, services_.GetBubbleSecond() * 1000);
+    services_.FlashTaskbar(origin.window);
+    services_.SetPendingMessage(rurl);
+  }
+  VLOG(LV_APP, "[api]notify.call new msg, id:%s, sound:%d, bubble:%d, tip:%d", rurl.c_str(),
+       sound ? 1 : 0, bubble ? 1 : 0, tip ? 1 : 0);
+  callback->Success("200");
+  return true;
+}
+
+bool MsgHandler::OnNetworkStatus(const BridgeRequest& request) {
+  std::string status, staff_name;
+  Json::Value ext;
+  int staff_status = 0;
+  if (!ReadText(request.root, "status", status) || !ReadObject(request.root, "ext", ext) ||
+      !ReadText(ext, "staffname", staff_name) || !ReadInt(ext, "staffstatus", staff_status))
+    return false;
+  VLOG(LV_APP, "[api]network status status:%s, staffName:%s, staffStatus:%d", status.c_str(),
+       staff_name.c_str(), staff_status);
+  services_.OnNetworkStatus(status, staff_name);
+  return true;  // kept: the page expects no answer
+}
+
+bool MsgHandler::OnOnlineStatus(const BridgeRequest& request) {
+  int status = 0;
+  if (!ReadInt(request.root, "status", status) || status < 1 || status > 5) return false;
+  VLOG(LV_APP, "[api]online status status:%d", status - 1);
+  services_.SetTrayStatus(status - 1);
+  if (status == 4) {
+    ChatHelperAuthority() = false;
+    services_.CloseChatHelperWindow();
+  }
+  return true;  // kept: the page expects no answer
+}
+
+bool MsgHandler::OnChatHelper(const BridgeRequest& request) {
+  if (request.fn != "sendMessage") return false;
+  std::string text;
+  bool now = false;
+  if (!ReadText(request.params, "messageContent", text) ||
+      !ReadFlag(request.params, "sendImmediately", now))
+    return false;
+  VLOG(LV_APP, "[api]chatHelper sendMessage %s %d", text.c_str(), now ? 1 : 0);
+  services_.ChatHelperSendMessage(text, now);
+  return false;
+}
+
+}  // namespace orbanel_cef

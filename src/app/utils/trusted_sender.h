@@ -1,0 +1,30 @@
+#ifndef APP_UTILS_TRUSTED_SENDER_H_
+#define APP_UTILS_TRUSTED_SENDER_H_
+
+#include <string>
+#include <vector>
+
+// Which pages may use the client's native functions, and which popups open inside the client.
+// A page is trusted when its address is http(s) on the current domain's host or on a trusted
+// host (the host itself or any name under it), or a file: page inside the client's own local
+// pages folder. Everything else (other hosts, other schemes, files elsewhere, an address whose
+// user-info part only looks like a trusted host) is foreign.
+//
+// Stateless; any thread.
+
+// The host of an http(s) address, lower-cased, without user info and port; empty when |url| is
+// not http(s) or names no host.
+std::string HttpUrlHost(const std::string& url);
+
+// True when |host| (a bare host, any letter case, a ":port" is ignored) equals |domain_host| or
+// one of |trusted_hosts|, or lies under one of |trusted_hosts|.
+bool IsTrustedHost(const std::string& host, const std::string& domain_host,
+                   const std::vector<std::string>& trusted_hosts);
+
+// True when |url| is a page that may call the client: see above. |local_pages_dir| is the
+// client's "res\web\html\" folder with its trailing backslash.
+bool IsTrustedPageAddress(const std::string& url, const std::string& domain_host,
+                          const std::vector<std::string>& trusted_hosts,
+                          const std::wstring& local_pages_dir);
+
+#endif  // APP_UTILS_TRUSTED_SENDER_H_
