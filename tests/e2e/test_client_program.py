@@ -234,7 +234,8 @@ def test_certificate_errors_are_refused(server, folder):
 
 
 @pytest.mark.parametrize("url, inside, recorded", [
-    ("http://127.0.0.1:9/chat?realm=tessaly.example", True, False),
+    ("https://acme.tessaly.example/chat", True, False),
+    ("http://127.0.0.1:9/chat?realm=tessaly.example", False, True),
     ("https://bot.corvane.example/start", True, False),
     ("http://127.0.0.1:9/elsewhere", False, True),
     ("file:///C:/windows/win.ini", False, False),

@@ -59,9 +59,10 @@ void SoundWindow::Close() {
 
 ClientHandler::ClientHandler() {
   g_instance = this;
-  popup_fragments_.push_back(ServerConf::GetInstance()->GetRealm());
-  popup_fragments_.push_back(std::string("://") + server_defaults::kBotServiceHost);
-  popup_fragments_.push_back(std::string("://") + server_defaults::kStudySiteHost);
+  // Popups of these hosts (and the hosts under them) open inside the client.
+  popup_hosts_ = ServerConf::GetInstance()->GetTrustedHosts();
+  popup_hosts_.push_back(server_defaults::kBotServiceHost);
+  popup_hosts_.push_back(server_defaults::kStudySiteHost);
 }
 
 ClientHandler::~ClientHandler() {

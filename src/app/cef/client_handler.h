@@ -207,7 +207,7 @@ class ClientHandler : public CefClient,
   std::map<std::string, int> renderer_crash_reloads_;
   BeforeCloseCallbacks before_close_callbacks_;
   std::list<CefRefPtr<CefBrowser>> other_browsers_;
-  std::vector<std::string> popup_fragments_;
+  std::vector<std::string> popup_hosts_;
   // The close has sent the page to the logout address: the next close goes straight through.
   bool logout_sent_ = false;
   // The exit question is open: a WM_CLOSE meanwhile is ignored instead of asking again.

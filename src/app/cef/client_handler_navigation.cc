@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "app/utils/server_conf.h"
+#include "app/utils/trusted_sender.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 
@@ -25,10 +26,9 @@ bool ClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefBrowserSettings& settings,
                                   CefRefPtr<CefDictionaryValue>& extra_info,
                                   bool* no_javascript_access) {
-  const std::string url = target_url.ToString();
-  for (const std::string& fragment : popup_fragments_) {
-    if (url.find(fragment) != std::string::npos) return false;
-  }
+  // The host decides, never a name that only appears somewhere in the address.
+  if (IsTrustedHost(HttpUrlHost(target_url.ToString()), std::string(), popup_hosts_))
+    return false;
   const std::wstring wide_url = target_url.ToWString();
   if (StartsWith(wide_url, L"http://") || StartsWith(wide_url, L"https://"))
     ::ShellExecuteW(nullptr, L"open", wide_url.c_str(), nullptr, nullptr, SW_SHOW);

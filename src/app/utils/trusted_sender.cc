@@ -85,14 +85,15 @@ std::string HttpUrlHost(const std::string& url) {
                                                                        : end - start);
   const size_t at = authority.rfind('@');
   if (at != std::string::npos) authority = authority.substr(at + 1);
-  return AsciiLower(WithoutPort(authority));
+  return AsciiLower(authority);
 }
 
 bool IsTrustedHost(const std::string& host, const std::string& domain_host,
                    const std::vector<std::string>& trusted_hosts) {
+  if (host.empty()) return false;
+  if (AsciiLower(host) == AsciiLower(domain_host)) return true;
   const std::string name = AsciiLower(WithoutPort(host));
   if (name.empty()) return false;
-  if (name == AsciiLower(WithoutPort(domain_host))) return true;
   for (const std::string& entry : trusted_hosts) {
     const std::string trusted = AsciiLower(entry);
     if (trusted.empty()) continue;

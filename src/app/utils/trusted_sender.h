@@ -12,12 +12,12 @@
 //
 // Stateless; any thread.
 
-// The host of an http(s) address, lower-cased, without user info and port; empty when |url| is
-// not http(s) or names no host.
+// The host of an http(s) address with its port when it names one ("host" or "host:port"),
+// lower-cased, without user info; empty when |url| is not http(s) or names no host.
 std::string HttpUrlHost(const std::string& url);
 
-// True when |host| (a bare host, any letter case, a ":port" is ignored) equals |domain_host| or
-// one of |trusted_hosts|, or lies under one of |trusted_hosts|.
+// True when |host| ("host" or "host:port", any letter case) is |domain_host| (same name and
+// port), or is one of |trusted_hosts| or lies under one of them (any port).
 bool IsTrustedHost(const std::string& host, const std::string& domain_host,
                    const std::vector<std::string>& trusted_hosts);
 

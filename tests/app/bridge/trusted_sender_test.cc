@@ -12,7 +12,9 @@ TEST(TrustedSenderTest, OnlyTheClientsOwnPagesMayCallIt) {
     bool trusted;
   } cases[] = {
       {"https://acme.example/chat/1", true},            // the current domain
-      {"http://ACME.example:8080/", true},              // any case, any port
+      {"http://ACME.example/x", true},                  // any letter case
+      {"http://acme.example:8080/", false},             // another port is another site
+      {"https://corp.tessaly.example:8443/x", true},    // trusted names: any port
       {"https://tessaly.example/", true},               // a trusted host
       {"https://corp.tessaly.example/x", true},         // under a trusted host
       {"https://eviltessaly.example/", false},          // only a suffix of the name
@@ -31,11 +33,11 @@ TEST(TrustedSenderTest, OnlyTheClientsOwnPagesMayCallIt) {
       {"file:///C:/Program%20Files/Tessaly/res/web/html/", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.trusted, IsTrustedPageAddress(c.url, "acme.example:443", trusted, local)) << c.url;
+    EXPECT_EQ(c.trusted, IsTrustedPageAddress(c.url, "acme.example", trusted, local)) << c.url;
 }
 
 TEST(TrustedSenderTest, HostOfAnAddress) {
-  EXPECT_EQ("a.example", HttpUrlHost("https://user:pw@A.example:81/p?q#f"));
+  EXPECT_EQ("a.example:81", HttpUrlHost("https://user:pw@A.example:81/p?q#f"));
   EXPECT_EQ("[::1]", HttpUrlHost("http://[::1]:8080/"));
   EXPECT_EQ("", HttpUrlHost("file:///C:/x"));
 }
