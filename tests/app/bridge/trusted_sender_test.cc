@@ -38,7 +38,8 @@ TEST(TrustedSenderTest, OnlyTheClientsOwnPagesMayCallIt) {
 
 TEST(TrustedSenderTest, HostOfAnAddress) {
   EXPECT_EQ("a.example:81", HttpUrlHost("https://user:pw@A.example:81/p?q#f"));
-  EXPECT_EQ("[::1]", HttpUrlHost("http://[::1]:8080/"));
+  EXPECT_EQ("[::1]:8080", HttpUrlHost("http://[::1]:8080/"));
+  EXPECT_TRUE(IsTrustedHost("[::1]:8080", "[::1]:8080", {}));
   EXPECT_EQ("", HttpUrlHost("file:///C:/x"));
 }
 
