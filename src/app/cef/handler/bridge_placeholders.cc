@@ -35,5 +35,7 @@ int AcceptCall(const char* call_id) { return call_id ? 0 : -1; }
 int ReleaseCall(const char* call_id) { return call_id ? 0 : -1; }
 int SendDTMF(const char* call_id, char) { return call_id ? 0 : -1; }
 void NotifyAudioDeviceResult(CefRefPtr<CefFrame>, bool) { Missing("microphone result"); }
+void SaveUrlAs(CefRefPtr<CefBrowser>, const std::string&, const std::string&) { Missing("save as"); }
+void CopyImageFromUrl(CefRefPtr<CefBrowser>, const std::string&) { Missing("copy picture"); }
 
 }  // namespace bridge_placeholders

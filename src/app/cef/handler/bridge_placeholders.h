@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "include/cef_browser.h"
 #include "include/cef_frame.h"
 
 namespace bridge_placeholders {
@@ -33,6 +34,9 @@ int AcceptCall(const char* call_id);
 int ReleaseCall(const char* call_id);
 int SendDTMF(const char* call_id, char digit);
 void NotifyAudioDeviceResult(CefRefPtr<CefFrame> frame, bool found);
+// The save-as service: the save dialog and download of |url|, and a picture to the clipboard.
+void SaveUrlAs(CefRefPtr<CefBrowser> browser, const std::string& url, const std::string& name);
+void CopyImageFromUrl(CefRefPtr<CefBrowser> browser, const std::string& url);
 
 }  // namespace bridge_placeholders
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/cef/handler/setting_handler.h"
+#include "app/utils/url_redact.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 
@@ -83,7 +84,7 @@ bool MsgHandler::OnImage(const BridgeRequest& request, QueryCallback callback) {
   if (request.fn == "view") {
     std::string url;
     if (!ReadText(request.params, "url", url)) return false;
-    VLOG(LV_APP, "[api]img.call imageview, %s", url.c_str());
+    VLOG(LV_APP, "[api]img.call imageview, %s", RedactUrlSecrets(url).c_str());
     if (!StartsWith(url, "http://") && !StartsWith(url, "https://")) {
       VLOG(LV_APP, "[api]img.call imageview url error.");
       return false;

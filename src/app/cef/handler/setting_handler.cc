@@ -1,5 +1,6 @@
 #include "app/cef/handler/setting_handler.h"
 
+#include "app/utils/url_redact.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 
@@ -179,7 +180,7 @@ bool SettingHandler::OnUser(const BridgeRequest& request, QueryCallback callback
     services_.CloseAllWindows();
   } else if (fn == "redirectLogin") {
     const std::wstring url = services_.FailedPageUrl();
-    VLOGW(LV_APP, L"[api]user.call refresh %s", url.c_str());
+    VLOGW(LV_APP, L"[api]user.call refresh %s", RedactUrlSecrets(url).c_str());
     services_.LoadURL(url);
   } else if (fn == "redirectHome") {
     services_.LoadURL(velt::UTF8ToUTF16(services_.CurrentDomain()));

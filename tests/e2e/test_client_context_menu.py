@@ -1,0 +1,119 @@
+"""The client's context menus for each kind of spot in the page, in release and test builds, and
+downloads handed to the user's web browser."""
+import os
+import re
+import time
+
+import pytest
+
+from client_env import ProgramFolder, register_recorder
+from harness import file_url
+
+PAGE, LINK, MEDIA, SELECTION, EDITABLE = 0x1, 0x4, 0x8, 0x10, 0x20
+IMAGE, VIDEO = 1, 2
+
+
+@pytest.fixture(scope="session")
+def recorder():
+    register_recorder()
+
+
+@pytest.fixture
+def folder():
+    f = ProgramFolder()
+    if not os.path.exists(f.exe):
+        pytest.skip("the client is not built")
+    yield f
+    f.close()
+
+
+def start(server, folder, publish=None):
+    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
+    folder.domain(server.url("").rstrip("/"))
+    folder.settings({"minTray": 0})
+    if publish is not None:
+        folder.program_file("publish", str(publish))
+    p = folder.start()
+    p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
+                 and not e["args"]["isLoading"], timeout=30)
+    return p
+
+
+def menu(p, **params):
+    """The built menu: "-" for a separator, (id, label) for an enabled item, (id, label, False)
+    for a disabled one."""
+    model = p.command("context_menu", browser=1, params=params, command=0, show=False)["model"]
+    out = []
+    for item in model:
+        if item.get("separator"):
+            out.append("-")
+        elif item["enabled"]:
+            out.append((item["id"], item["label"]))
+        else:
+            out.append((item["id"], item["label"], False))
+    return out
+
+
+PAGE_ITEMS = [(100, "后退", False), (101, "前进", False), (103, "刷新")]
+
+MENUS = [
+    (dict(type_flags=PAGE), PAGE_ITEMS),
+    (dict(type_flags=LINK | PAGE, link_url="http://h/chat/9"),
+     [(26503, "在浏览器中打开"), (26505, "复制链接地址")]),
+    (dict(type_flags=LINK | MEDIA, media_type=IMAGE, link_url="http://h/x"),
+     [(26503, "在浏览器中打开"), (26504, "在新窗口中打开"), (26505, "复制链接地址")]),
+    (dict(type_flags=MEDIA, media_type=IMAGE, source_url="http://h/p.png"),
+     [(26506, "图片另存为"), (26507, "复制图片"), (26508, "复制图片地址")]),
+    (dict(type_flags=MEDIA, media_type=VIDEO, source_url="http://h/v.mp4"),
+     [(26506, "视频另存为"), (26508, "复制视频地址")]),
+    (dict(type_flags=EDITABLE | SELECTION, edit_flags=0x8 | 0x40),
+     [(110, "撤销", False), (111, "重做", False), "-", (112, "剪切", False), (113, "复制"),
+      (114, "粘贴", False), (116, "全选")]),
+    (dict(type_flags=SELECTION | PAGE), [(113, "复制")]),
+]
+
+
+def test_menus_of_a_release_build(server, folder):
+    p = start(server, folder)
+    for params, expected in MENUS:
+        assert menu(p, **params) == expected, params
+    p.command("fullscreen", browser=1, on=True)
+    assert menu(p, type_flags=PAGE) == []
+
+
+def test_a_test_build_puts_the_developer_tools_first(server, folder):
+    p = start(server, folder, publish=2)
+    tools = [(26501, "开发者工具"), (26502, "开发者检查"), "-"]
+    assert menu(p, type_flags=PAGE) == tools + PAGE_ITEMS
+    assert menu(p, type_flags=SELECTION) == tools + [(113, "复制")]
+
+
+def test_refresh_on_the_failure_page_loads_the_page_that_failed(server, folder):
+    p = start(server, folder)
+    local = file_url(os.path.join(folder.program_dir, "res", "web", "html", "netfail.html"))
+    mark = p.mark()
+    p.command("navigate", browser=1, url=local)
+    p.wait_event(lambda e: e.get("event") == "OnAddressChange" and "netfail.html" in str(e["args"]),
+                 start=mark)
+    assert menu(p, type_flags=PAGE)[-1] == (26509, "刷新")
+    p.command("context_menu", browser=1, params={"type_flags": PAGE}, command=26509, show=False)
+    assert folder.wait_log("[api]user.call refresh by menu")
+
+
+@pytest.mark.parametrize("url, mime, opened", [
+    ("http://127.0.0.1:9/pic/imageView/2/w/80?x=1", "image/png",
+     r"http://127\.0\.0\.1:9/pic/download=\d+\.png/2/w/80\?x=1"),
+    ("http://127.0.0.1:9/pic/imageView?x=1", "", r"http://127\.0\.0\.1:9/pic/download=\d+\?x=1"),
+    ("http://127.0.0.1:9/files/report.pdf", "application/pdf",
+     r"http://127\.0\.0\.1:9/files/report\.pdf"),
+])
+def test_downloads_are_cancelled_and_opened_in_the_web_browser(server, folder, recorder, url, mime,
+                                                               opened):
+    p = start(server, folder)
+    mark = p.mark()
+    p.command("download", browser=1, url=url, mime=mime, suggested_name="x")
+    p.wait_event("CefDownloadItemCallback::Cancel", start=mark)
+    deadline = time.time() + 20
+    while time.time() < deadline and not folder.recorded():
+        time.sleep(0.1)
+    assert re.fullmatch(opened, folder.recorded()[0].strip('"'))
