@@ -12,6 +12,7 @@
 #include "app_test_util.h"
 #include "base/file/file_util.h"
 #include "engine_test_util.h"
+#include "feedback_test_util.h"
 #include "recording_http_library.h"
 #include "ui/utils/scoped_handle.h"
 #include "zip_test_util.h"
@@ -19,15 +20,7 @@
 namespace {
 
 Json::Value PageParams() {
-  Json::Value params(Json::objectValue);
-  params["b"] = "logs/pc";
-  params["f"] = "fb_1702";
-  params["k"] = "token-123";
-  params["s"] = "http://report.test";
-  params["id"] = 11;
-  params["cid"] = 22;
-  params["sid"] = -3;
-  return params;
+  return app_test::FeedbackPageParams("http://report.test");
 }
 
 TEST(FeedBackParamTest, RecordFromThePage) {
@@ -74,14 +67,7 @@ class FeedbackTest : public app_test::EngineTest {
  protected:
   void SetUp() override {
     app_test::EngineTest::SetUp();
-    GetUserDataDir();
-    for (const auto& log : std::vector<std::pair<const wchar_t*, const char*>>{
-             {L"web_log.txt", "engine"}, {L"tessaly_log.txt", "client"},
-             {L"tessaly_http_log.txt", "http"}, {L"voip.log", "voip"}}) {
-      ASSERT_GE(velt::WriteWholeFile(UserFile(log.first), log.second), 0);
-    }
-    ASSERT_GE(velt::WriteWholeFile(UserFile(L"20261214_101500.dmp"), "MDMP"), 0);
-    ASSERT_TRUE(DumpList::Append({UserFile(L"20261214_101500.dmp")}));
+    ASSERT_TRUE(app_test::WriteLogsAndListedDump(data_.user_data()));
     ASSERT_TRUE(MakeFeedBackParam(PageParams(), "http://up.test", record_));
   }
 
@@ -113,11 +99,7 @@ TEST_F(FeedbackTest, UploadThenReportThenTheDumpLeavesTheList) {
   std::string archive;
   ASSERT_TRUE(velt::ReadWholeFile(UserFile(L"fb_1702.zip"), archive));
   EXPECT_EQ(archive, upload.body);
-  const std::vector<std::pair<std::string, std::string>> members = {
-      {"web_log.txt.bk", "engine"},     {"tessaly_log.txt.bk", "client"},
-      {"tessaly_http_log.txt.bk", "http"}, {"voip.log.bk", "voip"},
-      {"20261214_101500.dmp.bk", "MDMP"}};
-  EXPECT_EQ(members, app_test::ReadZipMembers(UserFile(L"fb_1702.zip")));
+  EXPECT_EQ(app_test::FeedbackMembers(), app_test::ReadZipMembers(UserFile(L"fb_1702.zip")));
   EXPECT_FALSE(app_test::FileExists(UserFile(L"tessaly_log.txt.bk")));
   EXPECT_FALSE(app_test::FileExists(UserFile(L"20261214_101500.dmp.bk")));
 

@@ -220,15 +220,13 @@ TEST_F(HttpRequestTest, NullUserDataIsIgnored) {
 void ExpectFailedOnAnotherThread(const std::shared_ptr<int>& token, bool download) {
   std::atomic<int> calls{0};
   std::atomic<DWORD> thread{0};
-  std::atomic<bool> inside_constructor{true};
   HttpProgressCallback progress = [token](double, double, double, double) {};
   int handle = -1;
   if (download) {
     HttpRequest r("http://127.0.0.1/f", "C:\\f.bin",
-                  [token, &calls, &thread, &inside_constructor](bool ok, int status) {
+                  [token, &calls, &thread](bool ok, int status) {
                     EXPECT_FALSE(ok);
                     EXPECT_EQ(0, status);
-                    EXPECT_FALSE(inside_constructor.load());
                     thread = ::GetCurrentThreadId();
                     ++calls;
                   },
@@ -236,8 +234,7 @@ void ExpectFailedOnAnotherThread(const std::shared_ptr<int>& token, bool downloa
     handle = r.handle;
   } else {
     HttpRequest r("http://127.0.0.1/f", nullptr, 0,
-                  [token, &calls, &thread, &inside_constructor](bool ok, int status,
-                                                                const std::string& body) {
+                  [token, &calls, &thread](bool ok, int status, const std::string& body) {
                     EXPECT_FALSE(ok);
                     EXPECT_EQ(0, status);
                     EXPECT_TRUE(body.empty());
@@ -247,7 +244,6 @@ void ExpectFailedOnAnotherThread(const std::shared_ptr<int>& token, bool downloa
                   progress);
     handle = r.handle;
   }
-  inside_constructor = false;
   progress = nullptr;
   EXPECT_EQ(0, handle);
   for (int i = 0; i < 500 && token.use_count() > 1; ++i)

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/service/setting_service.h"
 #include "app/utils/network_util.h"
@@ -167,6 +168,24 @@ TEST_F(NetworkTestTest, HttpTestDownloadsTheCheckAddress) {
 
 class StartNetworkTestTest : public NetworkTestTest {
  protected:
+  // Names of the network-test outputs in |folder| (with its trailing separator).
+  static std::vector<std::wstring> OutputsIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"tessaly_log_*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+      return names;
+    do {
+      names.push_back(found.cFileName);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return names;
+  }
+  static void RemoveOutputsFrom(const std::wstring& folder) {
+    for (const std::wstring& name : OutputsIn(folder))
+      ::DeleteFileW((folder + name).c_str());
+  }
+
   void SetUp() override {
     NetworkTestTest::SetUp();
     // A domain whose host no tool may be given: ping and tracert end at once, the HTTP test
@@ -188,24 +207,19 @@ class StartNetworkTestTest : public NetworkTestTest {
 
 TEST_F(StartNetworkTestTest, FailingTargetStillCompletesAndKeepsOutputs) {
   ASSERT_TRUE(service_.StartNetworkTest());
-  EXPECT_EQ(1, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kRunning, service_.network_test_state);
   EXPECT_TRUE(service_.StartNetworkTest());  // a start while running changes nothing
   ASSERT_TRUE(RunLoop(60000));
   EXPECT_EQ(1, finished_);
-  EXPECT_EQ(0, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kIdle, service_.network_test_state);
   EXPECT_EQ(0, service_.network_tests_finished.load());
   // The outputs stay in the user-data folder; the HTTP output is deleted.
   int ping = 0, tracert = 0, http = 0;
-  WIN32_FIND_DATAW found;
-  HANDLE find = ::FindFirstFileW((data_.user_data() + L"\\tessaly_log_*").c_str(), &found);
-  ASSERT_NE(INVALID_HANDLE_VALUE, find);
-  do {
-    const std::wstring name = found.cFileName;
+  for (const std::wstring& name : OutputsIn(data_.user_data() + L"\\")) {
     ping += name.find(L"tessaly_log_ping_") == 0;
     tracert += name.find(L"tessaly_log_tracert_") == 0;
     http += name.find(L"tessaly_log_http_") == 0;
-  } while (::FindNextFileW(find, &found));
-  ::FindClose(find);
+  }
   EXPECT_EQ(1, ping);
   EXPECT_EQ(1, tracert);
   EXPECT_EQ(0, http);
@@ -214,26 +228,21 @@ TEST_F(StartNetworkTestTest, FailingTargetStillCompletesAndKeepsOutputs) {
 TEST_F(StartNetworkTestTest, DesktopCopiesWhenAsked) {
   const std::wstring desktop = GetDesktopDir();
   ASSERT_FALSE(desktop.empty());
+  RemoveOutputsFrom(desktop);  // left by an earlier run that stopped half-way
   ASSERT_GE(velt::WriteWholeFile(data_.user_data() + L"\\tessaly_log.txt", "client log"), 0);
   service_.network_test_to_desktop = true;
   ASSERT_TRUE(service_.StartNetworkTest());
   ASSERT_TRUE(RunLoop(60000));
-  EXPECT_EQ(2, service_.network_test_state);
+  EXPECT_EQ(SettingService::NetworkTestState::kFinished, service_.network_test_state);
   EXPECT_FALSE(service_.network_test_to_desktop);
 
   int moved = 0;
-  WIN32_FIND_DATAW found;
-  HANDLE find = ::FindFirstFileW((desktop + L"tessaly_log_*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      EXPECT_NE(std::string::npos, Text(desktop + name).find("Not run"));
-      EXPECT_FALSE(app_test::FileExists(data_.user_data() + L"\\" + name));
-      ::DeleteFileW((desktop + name).c_str());
-      ++moved;
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
+  for (const std::wstring& name : OutputsIn(desktop)) {
+    EXPECT_NE(std::string::npos, Text(desktop + name).find("Not run"));
+    EXPECT_FALSE(app_test::FileExists(data_.user_data() + L"\\" + name));
+    ++moved;
   }
+  RemoveOutputsFrom(desktop);
   EXPECT_EQ(2, moved);
   EXPECT_EQ("client log", Text(desktop + L"tessaly_log.txt"));
   EXPECT_TRUE(app_test::FileExists(data_.user_data() + L"\\tessaly_log.txt"));

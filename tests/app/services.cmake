@@ -16,3 +16,11 @@ if(TARGET tessaly_app_core)
   tessaly_add_test(NAME app_feedback_upload_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/feedback_upload_test.cc LIBS tessaly_app_core)
 endif()
+
+# The same services over libweft.dll against a loopback server.
+if(TARGET tessaly_app_core AND TARGET weft AND TARGET test_loopback_server)
+  tessaly_add_test(NAME app_services_loopback_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/services_loopback_test.cc
+    LIBS tessaly_app_core test_loopback_server TIMEOUT 180)
+  tessaly_place_weft_beside(app_services_loopback_test)
+endif()

@@ -68,6 +68,13 @@ bool CanConnect(int port) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(static_cast<u_short>(port));
   bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+  // A connect to a free port can meet itself (same source and target port);
+  // that is nobody listening.
+  sockaddr_in local = {};
+  int len = sizeof(local);
+  if (ok && ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &len) == 0 &&
+      local.sin_port == addr.sin_port)
+    ok = false;
   ::closesocket(s);
   return ok;
 }
@@ -81,10 +88,12 @@ bool RunHostScript(const std::string& unix_path) {
   if (!::CreateProcessW(L"Z:\\bin\\sh", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi))
     return false;
-  if (pi.hProcess)
+  // For a host program Wine gives no process handle and leaves a stale value
+  // in hThread (it may name one of our own handles by now): close nothing then.
+  if (pi.hProcess) {
     ::CloseHandle(pi.hProcess);
-  if (pi.hThread)
     ::CloseHandle(pi.hThread);
+  }
   return true;
 }
 
@@ -159,33 +168,47 @@ LoopbackServer::LoopbackServer() {
 
 LoopbackServer::~LoopbackServer() {
   StopHttps();
+  // The accept is woken by a connection of our own: the listener closes only
+  // once no thread waits on it.
   stopping_ = true;
+  if (acceptor_.joinable()) {
+    CanConnect(port_);
+    acceptor_.join();
+  }
   if (listener_ != INVALID_SOCKET)
     ::closesocket(listener_);
-  if (acceptor_.joinable())
-    acceptor_.join();
   std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> g(lock_);
-    for (SOCKET s : open_sockets_)
-      ::shutdown(s, SD_BOTH);
     workers.swap(workers_);
   }
   for (auto& t : workers)
     t.join();
 }
 
+// Waits up to 100 ms for |s| to be readable, so that loops can see a stop.
+bool Readable(SOCKET s) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval wait = {0, 100000};
+  return ::select(0, &set, nullptr, nullptr, &wait) > 0;
+}
+
 void LoopbackServer::AcceptLoop() {
-  while (!stopping_) {
+  for (;;) {
     SOCKET s = ::accept(listener_, nullptr, nullptr);
-    if (s == INVALID_SOCKET)
-      break;
-    std::lock_guard<std::mutex> g(lock_);
     if (stopping_) {
-      ::closesocket(s);
+      if (s != INVALID_SOCKET)
+        ::closesocket(s);
       break;
     }
-    open_sockets_.push_back(s);
+    // A peer that gave up before the accept makes it fail; others still come.
+    if (s == INVALID_SOCKET) {
+      ::Sleep(10);
+      continue;
+    }
+    std::lock_guard<std::mutex> g(lock_);
     workers_.emplace_back(&LoopbackServer::Serve, this, s);
   }
 }
@@ -203,12 +226,29 @@ bool LoopbackServer::SendAll(SOCKET s, const char* data, size_t size) {
   return true;
 }
 
+// Waits |ms|, or less when the server stops; false when it stops.
+bool LoopbackServer::Pause(int ms) {
+  for (int waited = 0; waited < ms && !stopping_; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20, ms - waited)));
+  return !stopping_;
+}
+
+// Receives what is there, waiting in short steps until the server stops;
+// 0 when the peer closed or the server stops.
+int LoopbackServer::Receive(SOCKET s, char* buf, int size) {
+  while (!stopping_) {
+    if (Readable(s))
+      return std::max(0, ::recv(s, buf, size, 0));
+  }
+  return 0;
+}
+
 void LoopbackServer::Serve(SOCKET s) {
   std::string data;
   char buf[8192];
   size_t head_end = std::string::npos;
   while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-    int got = ::recv(s, buf, sizeof(buf), 0);
+    int got = Receive(s, buf, sizeof(buf));
     if (got <= 0)
       break;
     data.append(buf, got);
@@ -219,16 +259,14 @@ void LoopbackServer::Serve(SOCKET s) {
     size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
     request.body = data.substr(head_end + 4);
     while (request.body.size() < length) {
-      int got = ::recv(s, buf, sizeof(buf), 0);
+      int got = Receive(s, buf, sizeof(buf));
       if (got <= 0)
         break;
       request.body.append(buf, got);
     }
     Record(request);
     Answer answer = NextAnswer(request.path);
-    if (answer.delay_ms > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(answer.delay_ms));
-    if (!answer.drop) {
+    if (Pause(answer.delay_ms) && !answer.drop) {
       std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
                          "\r\nContent-Type: " + answer.content_type +
                          "\r\nContent-Length: " + std::to_string(answer.body.size()) +
@@ -244,26 +282,22 @@ void LoopbackServer::Serve(SOCKET s) {
         // Tenths of a second, each with its share of the body.
         size_t step = std::max(1, answer.bytes_per_second / 10);
         for (size_t at = 0; ok && at < body_bytes; at += step) {
-          ok = SendAll(s, answer.body.data() + at, std::min(step, body_bytes - at));
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          ok = SendAll(s, answer.body.data() + at, std::min(step, body_bytes - at)) && Pause(100);
         }
       } else if (ok) {
         SendAll(s, answer.body.data(), body_bytes);
       }
       if (answer.drop_after_bytes < 0) {
         // Let the peer read everything before the socket goes.
+        // Up to two seconds for the peer to close its side.
         ::shutdown(s, SD_SEND);
-        DWORD wait_ms = 2000;
-        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait_ms),
-                     sizeof(wait_ms));
-        while (::recv(s, buf, sizeof(buf), 0) > 0) {
+        for (int i = 0; i < 20 && !stopping_; ++i) {
+          if (Readable(s) && ::recv(s, buf, sizeof(buf), 0) <= 0)
+            break;
         }
       }
     }
   }
-  std::lock_guard<std::mutex> g(lock_);
-  open_sockets_.erase(std::remove(open_sockets_.begin(), open_sockets_.end(), s),
-                      open_sockets_.end());
   ::closesocket(s);
 }
 
@@ -322,14 +356,15 @@ bool LoopbackServer::WaitForRequests(size_t count, int timeout_ms) const {
 }
 
 // The relay is the host's socat with a certificate made by the host's openssl:
-// the platform TLS here can only be a client. It forwards to this server's
+// the platform TLS here can only be a client, and speaks up to TLS 1.2. It forwards to this server's
 // HTTP port, so answers and records are the same for both schemes.
 bool LoopbackServer::StartHttps() {
   if (https_port_)
     return true;
   static std::atomic<int> counter{0};
+  // Wine reuses process ids soon: the tick count keeps names apart.
   relay_dir_ = "/tmp/tessaly_loopback_" + std::to_string(::GetCurrentProcessId()) + "_" +
-               std::to_string(++counter);
+               std::to_string(::GetTickCount64()) + "_" + std::to_string(++counter);
   if (!::CreateDirectoryA(HostPathToWindows(relay_dir_).c_str(), nullptr))
     return false;
   const int port = FreePort();
@@ -340,14 +375,17 @@ bool LoopbackServer::StartHttps() {
                 "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
                 "</dev/null >/dev/null 2>&1 || exit 1\n"
                 "timeout 900 socat OPENSSL-LISTEN:%d,bind=127.0.0.1,reuseaddr,fork,"
-                "cert=cert.pem,key=key.pem,verify=0 TCP:127.0.0.1:%d "
+                "cert=cert.pem,key=key.pem,verify=0 "
+                "TCP:127.0.0.1:%d "
                 "</dev/null >/dev/null 2>&1 &\n"
                 "echo $! > pid\n",
                 relay_dir_.c_str(), port, port_);
   if (!WriteText(relay_dir_ + "/start.sh", script) || !RunHostScript(relay_dir_ + "/start.sh"))
     return false;
+  // The script writes "pid" once socat runs; then the port opens.
+  const std::string pid_file = HostPathToWindows(relay_dir_ + "/pid");
   for (int i = 0; i < 200; ++i) {
-    if (CanConnect(port)) {
+    if (::GetFileAttributesA(pid_file.c_str()) != INVALID_FILE_ATTRIBUTES && CanConnect(port)) {
       https_port_ = port;
       return true;
     }

@@ -86,6 +86,8 @@ class LoopbackServer {
 
   void AcceptLoop();
   void Serve(SOCKET s);
+  int Receive(SOCKET s, char* buf, int size);
+  bool Pause(int ms);
   Answer NextAnswer(const std::string& path);
   void Record(const RecordedRequest& request);
   bool SendAll(SOCKET s, const char* data, size_t size);
@@ -103,7 +105,6 @@ class LoopbackServer {
   std::map<std::string, Route> routes_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::thread> workers_;
-  std::vector<SOCKET> open_sockets_;
 };
 
 }  // namespace test_util

@@ -5,6 +5,7 @@
 #include <winhttp.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -99,6 +100,8 @@ int WinHttpGet(int port, bool ignore_certificate) {
       ::WinHttpReceiveResponse(request, nullptr))
     ::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, nullptr,
                           &status, &size, nullptr);
+  else
+    std::printf("winhttp error %lu\n", ::GetLastError());
   ::WinHttpCloseHandle(request);
   ::WinHttpCloseHandle(connect);
   ::WinHttpCloseHandle(session);
@@ -111,7 +114,8 @@ TEST(LoopbackServerTest, HttpsHasASelfSignedCertificate) {
   server.Add("/tls", {202, "secret"});
   EXPECT_EQ(0, WinHttpGet(server.https_port(), false)) << "the certificate is not trusted";
   EXPECT_EQ(202, WinHttpGet(server.https_port(), true));
-  EXPECT_EQ("/tls", server.Requests().back().path);
+  ASSERT_EQ(1u, server.Requests().size());
+  EXPECT_EQ("/tls", server.Requests()[0].path);
   EXPECT_EQ(0u, server.Url("/a", true).find("https://127.0.0.1:"));
 }
 

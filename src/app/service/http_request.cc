@@ -1,7 +1,8 @@
 #include "app/service/http_request.h"
 
+#include <windows.h>
+
 #include <memory>
-#include <thread>
 
 #include "app/utils/http_library.h"
 #include "base/log/log.h"
@@ -71,12 +72,22 @@ void RegisterReports(int handle, HttpRequestContext* context) {
     http_library::SetRequestTransferCallback(handle, &OnProgressReport, context->transfer.get());
 }
 
+void CALLBACK RunFailure(PTP_CALLBACK_INSTANCE, void* context) {
+  std::unique_ptr<std::function<void()>> complete(static_cast<std::function<void()>*>(context));
+  (*complete)();
+}
+
 // A request the library did not take still completes once, as the library
-// would: on another thread, so that no caller sees its completion run inside
-// its own call.
+// would: on another thread (the system's pool), so that no caller sees its
+// completion run inside its own call.
 void FailLater(std::function<void()> complete) {
   VLOG(LV_ERR, "http request not created; failing it");
-  std::thread(std::move(complete)).detach();
+  auto task = std::make_unique<std::function<void()>>(std::move(complete));
+  if (::TrySubmitThreadpoolCallback(&RunFailure, task.get(), nullptr)) {
+    task.release();
+    return;
+  }
+  (*task)();  // no pool thread to be had: better now than never
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <utility>
 
 #include "app/service/http_call.h"
 #include "app/utils/http_url_check.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/server_conf.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -15,14 +15,6 @@ namespace {
 
 constexpr char kVersionQuery[] = "?version=1.0";
 constexpr int kLookupTimeoutMs = 10000;
-
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-}
 
 // The reply's "lbs" as the next lookup address; empty when it is missing or no http(s) address.
 std::string LookupAddressOf(const Json::Value& reply) {
@@ -100,7 +92,7 @@ void PemoService::OnUploadHostsReply(bool ok, int status, const std::string& bod
   if (!ok)
     VLOG(LV_WAR, "Invoke get upload hosts error, res: %d", status);
   Json::Value reply;
-  if (!ParseJson(body, reply) || !reply.isObject()) {
+  if (!ReadJson(body, reply) || !reply.isObject()) {
     VLOG(LV_ERR, "Invoke get upload host error, %s", body.c_str());
     return;
   }

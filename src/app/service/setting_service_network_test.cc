@@ -70,14 +70,14 @@ bool CopyIntoFolder(const std::wstring& source, const std::wstring& folder) {
 }  // namespace
 
 bool SettingService::StartNetworkTest() {
-  if (network_test_state == 1)
+  if (network_test_state == NetworkTestState::kRunning)
     return true;
   const NetworkTestParams params = MakeNetworkTestParams();
   // Every test reports its end, also one that cannot run, so the count is known before the first
   // start: a test that ends at once can then never be taken for the last one.
   network_tests_finished = 0;
   network_tests_started = kNetworkTestCount;
-  network_test_state = 1;
+  network_test_state = NetworkTestState::kRunning;
   const NetworkTestCallback done = [this](NetworkTestType type, int result,
                                           const NetworkTestParams& copy) {
     OnNetworkTestDone(type, result, copy);
@@ -112,7 +112,7 @@ void SettingService::OnNetworkTestsFinished(const NetworkTestParams& params) {
   if (network_test_finished_listener)
     network_test_finished_listener();
   if (!network_test_to_desktop) {
-    network_test_state = 0;
+    network_test_state = NetworkTestState::kIdle;
     return;
   }
   const std::wstring desktop = GetDesktopDir();
@@ -123,5 +123,5 @@ void SettingService::OnNetworkTestsFinished(const NetworkTestParams& params) {
   }
   CopyIntoFolder(GetUserFilePath(kUserFileClientLog), desktop);
   network_test_to_desktop = false;
-  network_test_state = 2;
+  network_test_state = NetworkTestState::kFinished;
 }

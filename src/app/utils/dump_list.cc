@@ -1,8 +1,7 @@
 #include "app/utils/dump_list.h"
 
-#include <memory>
-
 #include "app/utils/app_util.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/plain_file_name.h"
 #include "base/file/file_util.h"
 #include "base/util/string_util.h"
@@ -11,14 +10,6 @@ namespace {
 
 std::wstring ListPath() {
   return GetUserFilePath(kUserFileDumpList);
-}
-
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
 }
 
 std::string FileNameUtf8(const std::wstring& path) {
@@ -38,7 +29,7 @@ bool DumpList::Read(Json::Value& list) {
   std::string text;
   if (!velt::ReadWholeFile(ListPath(), text))
     return true;
-  if (!ParseJson(text, list) || !list.isArray()) {
+  if (!ReadJson(text, list) || !list.isArray()) {
     velt::RemoveFile(ListPath());
     list = Json::Value();
     return false;

@@ -68,11 +68,16 @@ bool AllRequiredPresent(const Functions& f) {
 
 bool Load(const std::wstring& dll_path) {
   std::wstring path = dll_path;
-  if (path.empty())
-    path = velt::GetCurrentModuleDirectory() + kLibraryFileName;
+  if (path.empty()) {
+    const std::wstring folder = velt::GetCurrentModuleDirectory();
+    // A bare name would be looked for along the search order.
+    if (!folder.empty())
+      path = folder + kLibraryFileName;
+  }
   // A full path with the altered search path: the library's own imports are
   // looked for beside it, and no other folder can supply "libweft.dll".
-  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module =
+      path.empty() ? nullptr : ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module)
     VLOGW(LV_ERR, L"cannot load the http library %s, error %lu", path.c_str(),
           static_cast<unsigned long>(::GetLastError()));

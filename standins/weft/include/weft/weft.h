@@ -14,7 +14,9 @@
  * - ok is true when a whole HTTP response arrived; status is then its HTTP
  *   status. Otherwise status is a TOVN_HTTP_STATUS_* code.
  * tovn_http_uninit cancels every request and returns once no callback can
- * run any more.
+ * run any more; it must not be called from a callback.
+ * Only loopback hosts are contacted; certificates are verified; redirects are
+ * not followed (a 3xx is the answer).
  */
 #ifndef WEFT_WEFT_H_
 #define WEFT_WEFT_H_
@@ -85,7 +87,7 @@ TOVN_HTTP_API int TOVN_HTTP_CALL tovn_http_create_download_file_range_request(
     tovn_http_completion_cb callback, void* user_data);
 
 /* Set-up of a created request that has not been started; other handles are
- * ignored. */
+ * ignored, and so is a header whose name or value holds a line break. */
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_add_request_header(int handle, const char* name,
                                                               const char* value);
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_request_progress_cb(
@@ -98,11 +100,10 @@ TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_request_transfer_cb(
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_request_method_as_post(int handle);
 /* Whole-request time-out in milliseconds; 0 (the default) waits forever. */
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_timeout(int handle, int timeout_ms);
-/* Fails the request when it receives fewer than |bytes_per_second| for
- * |seconds| in a row. */
+/* Accepted and ignored: requests end by their time-out only. */
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_low_speed(int handle, int bytes_per_second,
                                                          int seconds);
-/* "host:port" of an HTTP proxy; null or empty for none. */
+/* Accepted and ignored: the library only talks to this machine, directly. */
 TOVN_HTTP_API void TOVN_HTTP_CALL tovn_http_set_proxy(int handle, const char* proxy);
 
 /* Starts the request; its request id, or -1 when the handle names no request
