@@ -34,6 +34,9 @@ class ProgramFolder:
         bin_dir = os.path.join(build_dir(), "bin")
         os.makedirs(self.program_dir)
         shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
+        for name in os.listdir(bin_dir):
+            if name.lower().endswith(".dll"):
+                shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
         for assets in ("themes", "lang", "res"):
             src = os.path.join(bin_dir, assets)
             if os.path.isdir(src):

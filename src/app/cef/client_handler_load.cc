@@ -4,12 +4,11 @@
 
 #include <json/json.h>
 
-#include <memory>
-
 #include "app/cef/browser_window_util.h"
 #include "app/cef/string_visitor.h"
 #include "app/cef/window_title.h"
 #include "app/service/setting_service.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/server_conf.h"
 #include "app/utils/server_defaults.h"
 #include "app/utils/url_redact.h"
@@ -45,17 +44,6 @@ int CountLoadError(const std::wstring& page) {
   std::map<std::wstring, int>& counts = SettingService::GetInstance()->load_retry_counts;
   if (counts.size() > kMaxRetryEntries) counts.clear();
   return ++counts[page];
-}
-
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  try {
-    return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -97,7 +85,7 @@ void ClientHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>
 
 void ClientHandler::HandleLogoutPageText(CefRefPtr<CefBrowser> browser, const CefString& text) {
   Json::Value page;
-  if (!ParseJson(text.ToString(), page) || !page.isObject()) return;
+  if (!ReadJson(text.ToString(), page) || !page.isObject()) return;
   const Json::Value& redirect = page["redirectUrl"];
   if (!redirect.isString()) return;
   // The page's answer may only move us to another web page, never to a local file or a script.
