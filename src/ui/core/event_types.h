@@ -58,6 +58,12 @@ inline bool IsRawEvent(EventType type) {
 }
 
 // Key-state flags of an event record.
+// Mouse move (14) to scroll wheel (23).
+inline bool IsMouseEvent(EventType type) {
+  return static_cast<int>(type) >= static_cast<int>(EventType::MouseMove) &&
+         static_cast<int>(type) <= static_cast<int>(EventType::ScrollWheel);
+}
+
 enum EventKeyState : WORD {
   kKeyStateRButton = 0x01,
   kKeyStateLButton = 0x02,
