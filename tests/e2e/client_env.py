@@ -191,3 +191,17 @@ def probe(name):
 def signer_sha256():
     with open(probe("signer.sha256")) as f:
         return f.read().strip()
+
+
+def start_on_site(server, folder, settings=None, publish=None):
+    """Starts the client on a page of the fake server as its saved domain and waits until the main
+    page has loaded; |publish| writes the program folder's "publish" file (1 = release build)."""
+    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
+    folder.domain(server.url("").rstrip("/"))
+    folder.settings(settings if settings is not None else {"minTray": 0})
+    if publish is not None:
+        folder.program_file("publish", str(publish))
+    p = folder.start()
+    p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
+                 and not e["args"]["isLoading"], timeout=30)
+    return p

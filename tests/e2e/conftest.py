@@ -59,3 +59,22 @@ def start_program():
     yield start
     for p in programs:
         p.close()
+
+
+@pytest.fixture
+def client_folder():
+    """A fresh program and user-data folder for the client (skips when it is not built)."""
+    from client_env import ProgramFolder
+    f = ProgramFolder()
+    if not os.path.exists(f.exe):
+        pytest.skip("the client is not built")
+    yield f
+    f.close()
+
+
+@pytest.fixture(scope="session")
+def web_recorder():
+    """The recorder as the prefix's web browser: client_env.ProgramFolder.recorded() lists what
+    the client opened in it."""
+    from client_env import register_recorder
+    register_recorder()

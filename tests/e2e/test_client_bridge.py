@@ -6,30 +6,13 @@ import time
 
 import pytest
 
-from client_env import ProgramFolder
+from client_env import start_on_site
 from harness import file_url
 
 CAPABILITIES = ('{"audioH5":true,"flash":true,"imageView":false,"screenshotV2":true,'
                 '"supportVoip":true}')
 
 
-@pytest.fixture
-def folder():
-    f = ProgramFolder()
-    if not os.path.exists(f.exe):
-        pytest.skip("the client is not built")
-    yield f
-    f.close()
-
-
-def start_on_site(server, folder, settings=None):
-    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
-    folder.domain(server.url("").rstrip("/"))
-    folder.settings(settings if settings is not None else {"minTray": 0})
-    p = folder.start()
-    p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
-                 and not e["args"]["isLoading"], timeout=30)
-    return p
 
 
 def ask(p, request, frame="main", wait=1.0):
@@ -72,26 +55,26 @@ REQUESTS = [
 ]
 
 
-def test_every_request_gets_the_answer_the_page_expects(server, folder):
-    p = start_on_site(server, folder)
+def test_every_request_gets_the_answer_the_page_expects(server, client_folder):
+    p = start_on_site(server, client_folder)
     for request, expected in REQUESTS:
         assert ask(p, request) == expected, request
-    log = folder.log()
+    log = client_folder.log()
     assert "[api]audio.call ,abandon" in log
     assert "[api]online status status:1" in log
     assert "[api]setting.call getSettings,abandon" in log
     assert "[api]notify.call new msg, id:, sound:" in log
 
 
-def test_screenshot_setting_is_stored(server, folder):
-    p = start_on_site(server, folder)
+def test_screenshot_setting_is_stored(server, client_folder):
+    p = start_on_site(server, client_folder)
     assert ask(p, {"type": "image", "fn": "setScreenshotAutoHidden",
                    "params": {"hidden": True}}) == ("failure", -1)
-    folder.wait_log("[api]img.call set screenshot hidden, hidden:1")
+    client_folder.wait_log("[api]img.call set screenshot hidden, hidden:1")
 
 
-def test_queries_from_foreign_pages_are_refused(server, folder):
-    p = start_on_site(server, folder)
+def test_queries_from_foreign_pages_are_refused(server, client_folder):
+    p = start_on_site(server, client_folder)
     other = server.url("/other").replace("127.0.0.1", "localhost")
     p.command("add_frame", browser=1, name="foreign", url=other)
     p.command("add_frame", browser=1, name="file", url="file:///C:/windows/win.ini")
@@ -99,13 +82,13 @@ def test_queries_from_foreign_pages_are_refused(server, folder):
     assert ask(p, read, frame="foreign") == ("failure", -1)
     assert ask(p, read, frame="file") == ("failure", -1)
     assert ask(p, read) == ("success", "200")
-    log = folder.log()
+    log = client_folder.log()
     assert log.count("[api]query refused from") == 2
     assert "[api]read.call" in log and log.count("[api]read.call") == 1
 
 
-def test_the_local_pages_may_use_the_bridge(server, folder):
-    p = start_on_site(server, folder)
-    local = file_url(os.path.join(folder.program_dir, "res", "web", "html", "netfail.html"))
+def test_the_local_pages_may_use_the_bridge(server, client_folder):
+    p = start_on_site(server, client_folder)
+    local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
     p.command("add_frame", browser=1, name="local", url=local)
     assert ask(p, {"type": "user", "fn": "other"}, frame="local") == ("success", "200")

@@ -6,37 +6,14 @@ import time
 
 import pytest
 
-from client_env import ProgramFolder, register_recorder
+from client_env import start_on_site
 from harness import file_url
 
 PAGE, LINK, MEDIA, SELECTION, EDITABLE = 0x1, 0x4, 0x8, 0x10, 0x20
 IMAGE, VIDEO = 1, 2
 
 
-@pytest.fixture(scope="session")
-def recorder():
-    register_recorder()
 
-
-@pytest.fixture
-def folder():
-    f = ProgramFolder()
-    if not os.path.exists(f.exe):
-        pytest.skip("the client is not built")
-    yield f
-    f.close()
-
-
-def start(server, folder, publish=None):
-    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
-    folder.domain(server.url("").rstrip("/"))
-    folder.settings({"minTray": 0})
-    if publish is not None:
-        folder.program_file("publish", str(publish))
-    p = folder.start()
-    p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
-                 and not e["args"]["isLoading"], timeout=30)
-    return p
 
 
 def menu(p, **params):
@@ -73,31 +50,31 @@ MENUS = [
 ]
 
 
-def test_menus_of_a_release_build(server, folder):
-    p = start(server, folder)
+def test_menus_of_a_release_build(server, client_folder):
+    p = start_on_site(server, client_folder)
     for params, expected in MENUS:
         assert menu(p, **params) == expected, params
     p.command("fullscreen", browser=1, on=True)
     assert menu(p, type_flags=PAGE) == []
 
 
-def test_a_test_build_puts_the_developer_tools_first(server, folder):
-    p = start(server, folder, publish=2)
+def test_a_test_build_puts_the_developer_tools_first(server, client_folder):
+    p = start_on_site(server, client_folder, publish=2)
     tools = [(26501, "开发者工具"), (26502, "开发者检查"), "-"]
     assert menu(p, type_flags=PAGE) == tools + PAGE_ITEMS
     assert menu(p, type_flags=SELECTION) == tools + [(113, "复制")]
 
 
-def test_refresh_on_the_failure_page_loads_the_page_that_failed(server, folder):
-    p = start(server, folder)
-    local = file_url(os.path.join(folder.program_dir, "res", "web", "html", "netfail.html"))
+def test_refresh_on_the_failure_page_loads_the_page_that_failed(server, client_folder):
+    p = start_on_site(server, client_folder)
+    local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
     mark = p.mark()
     p.command("navigate", browser=1, url=local)
     p.wait_event(lambda e: e.get("event") == "OnAddressChange" and "netfail.html" in str(e["args"]),
                  start=mark)
     assert menu(p, type_flags=PAGE)[-1] == (26509, "刷新")
     p.command("context_menu", browser=1, params={"type_flags": PAGE}, command=26509, show=False)
-    assert folder.wait_log("[api]user.call refresh by menu")
+    assert client_folder.wait_log("[api]user.call refresh by menu")
 
 
 @pytest.mark.parametrize("url, mime, opened", [
@@ -107,13 +84,13 @@ def test_refresh_on_the_failure_page_loads_the_page_that_failed(server, folder):
     ("http://127.0.0.1:9/files/report.pdf", "application/pdf",
      r"http://127\.0\.0\.1:9/files/report\.pdf"),
 ])
-def test_downloads_are_cancelled_and_opened_in_the_web_browser(server, folder, recorder, url, mime,
-                                                               opened):
-    p = start(server, folder)
+def test_downloads_are_cancelled_and_opened_in_the_web_browser(server, client_folder, web_recorder,
+                                                               url, mime, opened):
+    p = start_on_site(server, client_folder)
     mark = p.mark()
     p.command("download", browser=1, url=url, mime=mime, suggested_name="x")
     p.wait_event("CefDownloadItemCallback::Cancel", start=mark)
     deadline = time.time() + 20
-    while time.time() < deadline and not folder.recorded():
+    while time.time() < deadline and not client_folder.recorded():
         time.sleep(0.1)
-    assert re.fullmatch(opened, folder.recorded()[0].strip('"'))
+    assert re.fullmatch(opened, client_folder.recorded()[0].strip('"'))
