@@ -75,4 +75,11 @@ TEST(InputChecksTest, HostNameOrIpLiteral) {
   EXPECT_TRUE(IsHostNameOrIpLiteral(std::string(63, 'a') + ".b"));
 }
 
+TEST(InputChecksTest, HostLabelIsOneLabelOnly) {
+  for (const char* ok : {"logs", "logs-1", "a", "L0gs"}) EXPECT_TRUE(IsHostLabel(ok)) << ok;
+  for (const char* bad : {"", "a.b", "-a", "a-", "a/b", "a b", "a%2e", "a:1", "a\\b"})
+    EXPECT_FALSE(IsHostLabel(bad)) << bad;
+  EXPECT_FALSE(IsHostLabel(std::string(64, 'a')));
+}
+
 }  // namespace

@@ -26,8 +26,10 @@ bool ClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefBrowserSettings& settings,
                                   CefRefPtr<CefDictionaryValue>& extra_info,
                                   bool* no_javascript_access) {
-  // The host decides, never a name that only appears somewhere in the address.
-  if (IsTrustedHost(HttpUrlHost(target_url.ToString()), std::string(), popup_hosts_))
+  // The site's own pages and the trusted hosts open inside; the host decides, never a name that
+  // only appears somewhere in the address.
+  if (IsTrustedHost(HttpUrlHost(target_url.ToString()), ServerConf::GetInstance()->GetHost(),
+                    popup_hosts_))
     return false;
   const std::wstring wide_url = target_url.ToWString();
   if (StartsWith(wide_url, L"http://") || StartsWith(wide_url, L"https://"))

@@ -55,3 +55,7 @@ bool IsIpv6Literal(std::string host) {
 bool IsHostNameOrIpLiteral(const std::string& host) {
   return IsHostName(host) || IsIpv6Literal(host);
 }
+
+bool IsHostLabel(const std::string& label) {
+  return label.find('.') == std::string::npos && IsHostName(label);
+}

@@ -9,4 +9,8 @@
 // '/' or '\', so it is safe as a command-line argument of a network tool.
 bool IsHostNameOrIpLiteral(const std::string& host);
 
+// True for one label of a host name (ASCII letters, digits and '-', not at either end, at most 63
+// characters, no dot): safe to put in front of a domain as its first part.
+bool IsHostLabel(const std::string& label);
+
 #endif  // APP_UTILS_HOST_NAME_CHECK_H_

@@ -176,9 +176,29 @@ TEST_F(BridgeHandlersTest, VoipLoginWithoutMicrophoneFailsAndTellsTheFrame) {
   EXPECT_TRUE(services_.Called("voip login u,p,k"));
 }
 
-TEST_F(BridgeHandlersTest, FeedbackThatCannotStartIsDeclined) {
+TEST_F(BridgeHandlersTest, FeedbackNamesAreCheckedAndWithoutUploadHostItIsDeclined) {
+  const struct {
+    const char* params;
+    const char* answer;
+  } cases[] = {
+      {R"({"b":"logs-1","f":"pc_7_1.log"})", "ok:200"},
+      {R"({"b":"logs-1","f":"..\\..\\x"})", "fail:-1"},
+      {R"({"b":"logs-1","f":"a/b"})", "fail:-1"},
+      {R"({"b":"evil.test/x","f":"a"})", "fail:-1"},
+      {R"({"b":"evil.test","f":"a"})", "fail:-1"},
+      {R"({"b":"","f":"a"})", "fail:-1"},
+      {R"({"b":"logs","f":""})", "fail:-1"},
+  };
+  for (const auto& c : cases) {
+    services_.calls.clear();
+    EXPECT_EQ(c.answer, Offer(std::string(R"({"type":"misc","fn":"feedback","params":)") +
+                              c.params + "}"))
+        << c.params;
+    EXPECT_EQ(std::string(c.answer) == "ok:200", !services_.calls.empty()) << c.params;
+  }
   services_.feedback_started = false;
-  EXPECT_EQ("declined", Offer(R"({"type":"misc","fn":"feedback","params":{"f":"..\\x"}})"));
+  EXPECT_EQ("declined",
+            Offer(R"({"type":"misc","fn":"feedback","params":{"b":"logs","f":"a.log"}})"));
 }
 
 TEST(BridgeLogTest, VoipSecretsAreBlankedInTheLog) {

@@ -1,5 +1,7 @@
 #include "app/cef/handler/setting_handler.h"
 
+#include "app/utils/host_name_check.h"
+#include "app/utils/plain_file_name.h"
 #include "app/utils/url_redact.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -192,7 +194,15 @@ bool SettingHandler::OnUser(const BridgeRequest& request, QueryCallback callback
 bool SettingHandler::OnMisc(const BridgeRequest& request, QueryCallback callback) {
   if (request.fn == "feedback") {
     VLOG(LV_APP, "[api]misc.call feedback");
-    // No upload host yet, or a name that is no plain file name or host label: declined.
+    // "b" becomes part of a host name and "f" a file name: anything else is refused.
+    std::string bucket, name;
+    if (!ReadText(request.params, "b", bucket) || !ReadText(request.params, "f", name) ||
+        !IsHostLabel(bucket) || !IsPlainFileName(name)) {
+      VLOG(LV_ERR, "[api]misc.call feedback refused: bad names");
+      callback->Failure(-1, "");
+      return true;
+    }
+    // No upload host yet: declined (the lookup it starts serves a later request).
     if (!services_.StartFeedback(request.params)) return false;
   }
   callback->Success("200");
