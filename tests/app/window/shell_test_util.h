@@ -4,6 +4,7 @@
 #define TESTS_APP_WINDOW_SHELL_TEST_UTIL_H_
 
 #include <windows.h>
+#include <objidl.h>
 #include <gdiplus.h>
 
 #include <functional>
@@ -74,50 +75,49 @@ inline RECT WorkArea() {
   return work;
 }
 
-// A calm backdrop under the windows being photographed, so shadows and edges show as they would
-// on a desktop.
-class Backdrop {
- public:
-  explicit Backdrop(const RECT& rc) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ShellTestBackdrop";
-    wc.hbrBackground = brush_;
-    ::RegisterClassW(&wc);
-    hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                              WS_POPUP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-    ::SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    ::SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+// Saves |window| as a person sees it on a calm desktop colour, <screenshot folder>\<name>.png;
+// the path, or empty. The virtual screen has no compositor, so the see-through parts of a
+// layered window (its shadow, its rounded corners) show black there: only the window body is
+// taken, and the corners outside the window's round corner get the desktop colour.
+inline std::wstring SaveWindowScreenshot(const std::wstring& name, ui::Window* window,
+                                         int margin = 24) {
+  RECT rc = WindowRect(window->GetHWND());
+  if (window->IsShadowAttached()) {
+    const RECT corner = window->GetShadowCorner();
+    rc.left += corner.left;
+    rc.top += corner.top;
+    rc.right -= corner.right;
+    rc.bottom -= corner.bottom;
   }
-  ~Backdrop() {
-    ::DestroyWindow(hwnd_);
-    ::DeleteObject(brush_);
-  }
-  Backdrop(const Backdrop&) = delete;
-  Backdrop& operator=(const Backdrop&) = delete;
-
- private:
-  HBRUSH brush_ = ::CreateSolidBrush(RGB(0xE6, 0xEB, 0xF1));
-  HWND hwnd_ = nullptr;
-};
-
-// Saves what the screen shows in |rc| as <screenshot folder>\<name>.png; the path, or empty.
-inline std::wstring SaveScreenshot(const std::wstring& name, const RECT& rc) {
-  const std::wstring folder = WinePath(TESSALY_SCREENSHOT_DIR);
-  ::CreateDirectoryW(folder.c_str(), nullptr);
   const int width = rc.right - rc.left;
   const int height = rc.bottom - rc.top;
+  if (width <= 0 || height <= 0)
+    return std::wstring();
   ui_test::DibCanvas canvas(width, height);
   HDC screen = ::GetDC(nullptr);
   ::BitBlt(canvas.dc(), 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
   ::ReleaseDC(nullptr, screen);
+  const SIZE round = window->GetRoundCorner();
+  const int radius = round.cx / 2 > 0 ? round.cx / 2 : 0;
+  auto outside_corner = [&](int x, int y) {
+    const int cx = x < radius ? radius : (x >= width - radius ? width - radius - 1 : x);
+    const int cy = y < radius ? radius : (y >= height - radius ? height - radius - 1 : y);
+    const int dx = x - cx;
+    const int dy = y - cy;
+    return dx * dx + dy * dy > radius * radius;
+  };
+  constexpr Gdiplus::ARGB kDesktop = 0xFFE6EBF1;
+  const std::wstring folder = WinePath(TESSALY_SCREENSHOT_DIR);
+  ::CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring path = folder + L"\\" + name + L".png";
-  const bool saved = ui_test::SavePng(path, width, height, [&](int x, int y) {
-    return static_cast<Gdiplus::ARGB>(canvas.At(x, y) | 0xFF000000u);
-  });
+  const bool saved =
+      ui_test::SavePng(path, width + 2 * margin, height + 2 * margin, [&](int x, int y) {
+        const int wx = x - margin;
+        const int wy = y - margin;
+        if (wx < 0 || wy < 0 || wx >= width || wy >= height || outside_corner(wx, wy))
+          return kDesktop;
+        return static_cast<Gdiplus::ARGB>(canvas.At(wx, wy) | 0xFF000000u);
+      });
   return saved ? path : std::wstring();
 }
 
