@@ -133,14 +133,14 @@ def close_glyphs(folder, colour_normal, colour_hot, size=10):
             (stroke([(size - 1, 1), (1, size - 1)], 1.6), colour)])
 
 
-def logo(path, size):
-    """The product mark: a speech bubble with three dots, on the product blue."""
+def logo(path, size, colour=BLUE, dot=WHITE):
+    """The product mark: a speech bubble with three dots."""
     k = size / 18.0
     bubble = rounded_rect(1 * k, 2 * k, 17 * k, 13.5 * k, 4 * k)
     tail = lambda x, y: (y >= 12 * k and y <= 16.5 * k and x >= 4.5 * k and
                          x <= 4.5 * k + (16.5 * k - y) * 0.9)
     dots = [circle((5.5 + 3.5 * i) * k, 7.8 * k, 1.2 * k) for i in range(3)]
-    render(path, (size, size), [(bubble, BLUE), (tail, BLUE)] + [(d, WHITE) for d in dots])
+    render(path, (size, size), [(bubble, colour), (tail, colour)] + [(d, dot) for d in dots])
 
 
 def notice_images():
@@ -187,7 +187,7 @@ def new_message_sound(path):
 
 if __name__ == "__main__":
     message_box_icons()
-    logo(THEME + "/msgbox/logo.png", 18)
+    logo(THEME + "/msgbox/logo_white.png", 18, WHITE, BLUE)
     close_glyphs(THEME + "/msgbox/", (0xFF, 0xFF, 0xFF, 220), (0xFF, 0xFF, 0xFF, 255))
     check_box_images(THEME + "/msgbox/")
     notice_images()

@@ -31,17 +31,13 @@ void MsgForm::InitWindow() {
   ApplyTexts();
 }
 
+// The fields keep the ids: the texts are looked up on every call, so applying twice (the window
+// applies once when its skin is built, the caller again after filling) shows the same texts.
 void MsgForm::ApplyTexts() {
-  if (title_is_id)
-    title = LanguageString(title);
-  if (content_is_id)
-    content = LanguageString(content);
-  check_box_text = LanguageString(check_box_text);
-  for (int i = 0; i < button_count && i < kMaxButtons; ++i)
-    buttons[i].text = LanguageString(buttons[i].text);
-  ::SetWindowTextW(GetHWND(), title.c_str());
+  const std::wstring shown_title = title_is_id ? LanguageString(title) : title;
+  ::SetWindowTextW(GetHWND(), shown_title.c_str());
   if (auto* label = dynamic_cast<ui::Label*>(FindControl(L"title")))
-    label->SetText(title);
+    label->SetText(shown_title);
   ShowContent();
   ShowButtons();
 }
@@ -50,7 +46,7 @@ void MsgForm::ShowContent() {
   if (ui::Control* icon = FindControl(L"icon"))
     icon->SetBkImage(IconFile(icon_type));
   if (auto* information = dynamic_cast<ui::RichEdit*>(FindControl(L"information"))) {
-    information->SetText(content);
+    information->SetText(content_is_id ? LanguageString(content) : content);
     const int width = information->GetFixedWidth();
     const int height = information->GetNaturalSize(width, 0).cy;
     if (height > 0 && height != information->GetFixedHeight())
@@ -58,7 +54,7 @@ void MsgForm::ShowContent() {
   }
   if (auto* check_box = dynamic_cast<ui::CheckBox*>(FindControl(L"checkbox"))) {
     if (has_check_box) {
-      check_box->SetText(check_box_text);
+      check_box->SetText(LanguageString(check_box_text));
       check_box->SetSelected(check_box_checked, false);
     }
     check_box->SetVisible(has_check_box);
@@ -72,7 +68,7 @@ void MsgForm::ShowButtons() {
       continue;
     const bool used = i < button_count;
     if (used) {
-      button->SetText(buttons[i].text);
+      button->SetText(LanguageString(buttons[i].text));
       if (buttons[i].white)
         button->SetClass(kWhiteButtonClass);
     }

@@ -42,7 +42,7 @@ class MsgForm : public WindowEx {
   // Listener of every event under the root; only clicks answer.
   virtual bool Notify(ui::EventArgs* event);
 
-  // Looks the ids up, then shows the texts, icon, check box and buttons.
+  // Shows the texts (ids looked up), icon, check box and buttons.
   void ApplyTexts();
   void ShowContent();
   void ShowButtons();

@@ -113,7 +113,7 @@ TEST(HotKeyRegistryTest, UnregisterAllLeavesOtherWindowsKeys) {
 class FieldWindow : public ui::WindowImplBase {
  public:
   std::wstring GetWindowClassName() const override { return L"HotKeyFieldTestWindow"; }
-  std::wstring GetSkinFolder() override { return L"hotkey_test"; }
+  std::wstring GetSkinFolder() override { return folder; }
   std::wstring GetSkinFile() override { return L"field.xml"; }
   ui::Control* CreateControl(const std::wstring& name) override {
     return name == L"HotKey" ? new HotKeyControl() : nullptr;
@@ -124,28 +124,29 @@ class FieldWindow : public ui::WindowImplBase {
     return 0;
   }
   int wheels = 0;
+  std::wstring folder;
 };
 
 class HotKeyFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shell_test::StartResources();
-    const std::wstring folder = ui::GlobalResources::GetResourcePath() + L"hotkey_test";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring folder = temp_.path();
     ui_test::WriteBytes(folder + L"\\field.xml", ui_test::Utf8(LR"(<?xml version="1.0" encoding="UTF-8"?>
 <Window size="360,120">
   <VBox bkcolor="bk_wnd_lightcolor" padding="24,24,24,24" childmargin="10">
     <HBox height="30" childmargin="12">
-      <Label text="截图快捷键" width="90" height="30" font="1" normaltextcolor="dark2color" align="left,vcenter"/>
+      <Label text="截图快捷键" width="90" height="30" font="1" normaltextcolor="dark2color" align="left" textpadding="0,7,0,0"/>
       <HotKey class="hotkey_field" name="hk_shot"/>
     </HBox>
     <HBox height="30" childmargin="12">
-      <Label text="开发者工具" width="90" height="30" font="1" normaltextcolor="dark2color" align="left,vcenter"/>
+      <Label text="开发者工具" width="90" height="30" font="1" normaltextcolor="dark2color" align="left" textpadding="0,7,0,0"/>
       <HotKey class="hotkey_field" name="hk_dev"/>
     </HBox>
   </VBox>
 </Window>)"));
     window_ = new FieldWindow();
+    window_->folder = folder;
     ASSERT_NE(nullptr, window_->Create(nullptr, L"hot keys", WS_POPUP, 0, true,
                                        RECT{200, 200, 560, 320}));
     ::ShowWindow(window_->GetHWND(), SW_SHOW);
@@ -167,6 +168,7 @@ class HotKeyFieldTest : public ::testing::Test {
     return field_->editor();
   }
 
+  ui_test::TempDir temp_;
   FieldWindow* window_ = nullptr;
   HotKeyControl* field_ = nullptr;
 };
