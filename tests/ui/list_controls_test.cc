@@ -11,6 +11,8 @@
 #include "ui/control/list_element.h"
 #include "ui/control/menu.h"
 #include "ui/control/tab_box.h"
+#include "ui/control/scroll_bar.h"
+#include "ui/control/slider.h"
 #include "ui/control/tree_view.h"
 #include "ui/core/global_resources.h"
 #include "ui_window_test_util.h"
@@ -207,6 +209,39 @@ TEST_F(ListControlsTest, ScrollItemToTopUsesContentOffsets) {
   EXPECT_FALSE(list_->ScrollItemToTop(L"nothing"));
 }
 
+TEST_F(ListControlsTest, ScrollChangeOnlyWhenThePositionMoves) {
+  int changes = 0;
+  list_->AttachEvent(ui::EventType::ScrollChange, [&](ui::EventArgs*) { ++changes; return true; });
+  list_->SetScrollPos(SIZE{0, 20});
+  EXPECT_EQ(changes, 1);
+  list_->SetScrollPos(SIZE{0, 20});
+  list_->SetScrollPos(SIZE{0, 5000});  // clamped to the range
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(list_->GetScrollPos().cy, 50);
+  list_->SetScrollPos(SIZE{0, 50});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ListControlsTest, SliderWheelReportsEachStepInsideTheRange) {
+  auto* slider = new ui::Slider();
+  slider->SetAttribute(L"min", L"1");
+  slider->SetAttribute(L"max", L"10");
+  slider->SetFixedWidth(100);
+  slider->SetFixedHeight(20);
+  ASSERT_TRUE(dynamic_cast<ui::Box*>(window_->GetRoot())->Add(slider));
+  slider->SetValue(9);
+  int changes = 0;
+  slider->AttachEvent(ui::EventType::ValueChange, [&](ui::EventArgs*) { ++changes; return true; });
+  for (int i = 0; i < 3; ++i) {
+    ui::EventArgs wheel;
+    wheel.type = ui::EventType::ScrollWheel;
+    wheel.wparam = 120;
+    slider->HandleEvent(&wheel);
+  }
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(slider->GetValue(), 10);
+}
+
 TEST_F(ListControlsTest, TabBoxKeepsItsIndexAndSendsSelect) {
   auto* tabs = dynamic_cast<ui::TabBox*>(window_->FindControl(std::wstring(L"tabs")));
   ASSERT_NE(tabs, nullptr);
@@ -256,6 +291,7 @@ TEST_F(ListControlsTest, ComboDropDownSizeAndSelection) {
     item->SetText(text);
     EXPECT_TRUE(combo->Add(item));
   }
+  EXPECT_FALSE(combo->Add(nullptr));  // the list's refusal is the combo's answer
   EXPECT_EQ(combo->GetCount(), 3);
   EXPECT_EQ(combo->GetItemAt(0), nullptr);  // the combo's own children: none
   RECT drop = ui::CComboWnd::ComputeDropRect(combo);
@@ -331,6 +367,24 @@ TEST_F(ListControlsTest, ComboNearTheBottomOpensAbove) {
   const RECT drop = ui::CComboWnd::ComputeDropRect(combo);
   EXPECT_EQ(drop.bottom, y + combo_pos.top);
   EXPECT_EQ(drop.bottom - drop.top, 92);
+}
+
+TEST_F(ListControlsTest, ClickingTheComboOpensItsDropDown) {
+  auto* combo = dynamic_cast<ui::Combo*>(window_->FindControl(std::wstring(L"combo")));
+  auto* item = new ui::ListContainerElement();
+  item->SetFixedHeight(30);
+  combo->Add(item);
+  int clicks = 0;
+  combo->AttachClick([&](ui::EventArgs*) { ++clicks; return true; });
+  Click(Center(combo));
+  ASSERT_NE(combo->GetDropWindow(), nullptr);
+  EXPECT_EQ(clicks, 1);
+  HWND popup = combo->GetDropWindow()->GetHWND();
+  // A click elsewhere takes the focus away and closes the popup.
+  ::SendMessageW(popup, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd_), 0);
+  ASSERT_TRUE(PumpUntil([&] { return combo->GetDropWindow() == nullptr; }));
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(combo->GetCurSel(), -1);
 }
 
 TEST_F(ListControlsTest, ComboDestructionDeletesItsItems) {
@@ -482,6 +536,45 @@ TEST_F(MenuTest, ItemClickSelectsThenCloses) {
   ::SendMessageW(hwnd_, WM_LBUTTONUP, 0, PointParam(pt));
   EXPECT_EQ(chosen, (std::vector<std::wstring>{L"quit"}));
   EXPECT_TRUE(WaitClosed());
+}
+
+}  // namespace
+
+namespace {
+
+const wchar_t kBarSkin[] =
+    L"<Window size=\"200,200\" shadowattached=\"false\">"
+    L"<Class name=\"vscrollbar\" value=\"width=&quot;14&quot; showbutton1=&quot;false&quot; "
+    L"showbutton2=&quot;false&quot; thumbnormalimage=&quot;file='../public/bk/bk_shadow.png'&quot;\"/>"
+    L"<VBox bkcolor=\"lc_white\">"
+    L"<VListBox name=\"list\" height=\"100\" vscrollbar=\"true\" "
+    L"vscrollbarstyle=\"autohidescroll=&quot;false&quot;\">"
+    L"<Control height=\"60\"/><Control height=\"60\"/><Control height=\"60\"/>"
+    L"</VListBox>"
+    L"</VBox>"
+    L"</Window>";
+
+TEST(ScrollBarWindowTest, BarWithoutAutoHideShowsItsThumb) {
+  ui::GlobalResources::AddTextColor(L"lc_white", L"#FFFFFFFF");
+  SkinFolder skins;
+  skins.Write(L"bar.xml", kBarSkin);
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"bar.xml", &record);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  auto* list = dynamic_cast<ui::ListBox*>(window->FindControl(std::wstring(L"list")));
+  ASSERT_NE(list, nullptr);
+  ui::ScrollBar* bar = list->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetScrollRange(), 80);
+  EXPECT_TRUE(bar->IsVisible());
+  PumpFor(300);
+  const RECT thumb = bar->GetThumbRect();
+  EXPECT_EQ(thumb.right - thumb.left, 14);
+  // The thumb image (translucent black) darkens the white list where the thumb is.
+  const DWORD pixel = window->GetOffscreenPixel((thumb.left + thumb.right) / 2, thumb.top + 5);
+  EXPECT_LT(pixel & 0xFF, 0xF0u) << std::hex << pixel;
+  CloseNow(window->GetHWND(), &record);
 }
 
 }  // namespace

@@ -407,6 +407,68 @@ TEST_F(WindowTest, ContextMenuAfterRightButtonReachesTheControl) {
   CloseNow(hwnd, &record);
 }
 
+// A control that declares traits in its constructor, as controls that track their own drags or
+// show their own context menu do.
+class TraitControl : public ui::Control {
+ public:
+  explicit TraitControl(ui::ControlTrait trait) { SetTrait(trait); }
+};
+
+TEST_F(WindowTest, ControlTraitsDecideFocusLossAndContextMenu) {
+  TestWindow::extra_controls = [](const std::wstring& name) -> ui::Control* {
+    if (name == L"Dragger")
+      return new TraitControl(ui::ControlTrait::kReleasesCaptureOnFocusLoss);
+    if (name == L"OwnMenu")
+      return new TraitControl(ui::ControlTrait::kOwnContextMenu);
+    return nullptr;
+  };
+  skins_.Write(L"traits.xml",
+               L"<Window size=\"300,100\"><HBox>"
+               L"<Dragger name=\"drag\" width=\"100\" menu=\"true\"/>"
+               L"<OwnMenu name=\"own\" width=\"100\" menu=\"true\"/>"
+               L"<Control name=\"plain\" width=\"100\" menu=\"true\"/></HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"traits.xml", &record);
+  TestWindow::extra_controls = nullptr;
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  struct Case {
+    const wchar_t* name;
+    bool press_ends_on_focus_loss;
+    int menus;
+  } cases[] = {{L"drag", true, 1}, {L"own", false, 0}, {L"plain", false, 1}};
+  for (const Case& c : cases) {
+    ui::Control* control = window->FindControl(c.name);
+    ASSERT_NE(control, nullptr) << c.name;
+    int ups = 0;
+    int menus = 0;
+    control->AttachEvent(ui::EventType::ButtonUp, [&ups](ui::EventArgs*) {
+      ++ups;
+      return true;
+    });
+    control->AttachEvent(ui::EventType::Menu, [&menus](ui::EventArgs*) {
+      ++menus;
+      return true;
+    });
+    const LPARAM at = PointParam(Center(control));
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(hwnd, WM_KILLFOCUS, 0, at);
+    EXPECT_EQ(window->GetClickControl() == nullptr, c.press_ends_on_focus_loss) << c.name;
+    EXPECT_EQ(ups, c.press_ends_on_focus_loss ? 1 : 0) << c.name;
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+
+    POINT screen = Center(control);
+    ::ClientToScreen(hwnd, &screen);
+    ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), PointParam(screen));
+    EXPECT_EQ(menus, c.menus) << c.name;
+    EXPECT_EQ(window->GetClickControl(), nullptr) << c.name;
+    EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+  }
+  CloseNow(hwnd, &record);
+}
+
 TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
   skins_.Write(L"tip.xml",
                L"<Window size=\"200,80\"><HBox><Label name=\"t\" width=\"100\" height=\"stretch\" "
@@ -587,23 +649,29 @@ TEST_F(WindowTest, OrdinaryWindowCopiesTheBitmapToTheScreen) {
 
 TEST_F(WindowTest, HugeSkinSizeIsBoundedByTheScreens) {
   // A mutated skin once asked for a 3.6 GB off-screen bitmap and never painted.
-  skins_.Write(L"huge.xml",
-               L"<Window size=\"30000,30000\" mininfo=\"30000,30000\">"
-               L"<Control bkcolor=\"red\"/></Window>");
-  WindowRecord record;
-  TestWindow* window = OpenWindow(L"huge.xml", &record);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitForFirstPaint(window));
+  const wchar_t* skins[] = {
+      L"<Window size=\"30000,30000\" mininfo=\"30000,30000\"><Control bkcolor=\"red\"/>"
+      L"</Window>",
+      // An auto-sized root as large as its huge child.
+      L"<Window><VBox width=\"auto\" height=\"auto\"><Control width=\"30000\" "
+      L"height=\"30000\"/></VBox></Window>",
+  };
   const SIZE screens = {::GetSystemMetrics(SM_CXVIRTUALSCREEN),
                         ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  const SIZE limit = window->GetInitSize(false);
-  EXPECT_LE(limit.cx, screens.cx);
-  EXPECT_LE(limit.cy, screens.cy);
-  EXPECT_LE(window->GetMinInfo(false).cx, screens.cx);
-  const RECT corner = window->GetShadowCorner();
-  EXPECT_LE(window->GetOffscreenSize().cx, screens.cx + corner.left + corner.right);
-  EXPECT_LE(window->GetOffscreenSize().cy, screens.cy + corner.top + corner.bottom);
-  CloseNow(window->GetHWND(), &record);
+  for (const wchar_t* skin : skins) {
+    skins_.Write(L"huge.xml", skin);
+    WindowRecord record;
+    TestWindow* window = OpenWindow(L"huge.xml", &record);
+    ASSERT_NE(window, nullptr) << skin;
+    ASSERT_TRUE(WaitForFirstPaint(window)) << skin;
+    EXPECT_LE(window->GetInitSize(false).cx, screens.cx) << skin;
+    EXPECT_LE(window->GetInitSize(false).cy, screens.cy) << skin;
+    EXPECT_LE(window->GetMinInfo(false).cx, screens.cx) << skin;
+    const RECT corner = window->GetShadowCorner();
+    EXPECT_LE(window->GetOffscreenSize().cx, screens.cx + corner.left + corner.right) << skin;
+    EXPECT_LE(window->GetOffscreenSize().cy, screens.cy + corner.top + corner.bottom) << skin;
+    CloseNow(window->GetHWND(), &record);
+  }
 }
 
 // Alpha of the off-screen pixel (x, y).

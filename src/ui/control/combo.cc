@@ -9,7 +9,7 @@
 #include "ui/core/painter.h"
 #include "ui/layout/layout.h"
 #include "ui/layout/vertical_layout.h"
-#include "ui/utils/ui_string_util.h"
+#include "ui/utils/markup_values.h"
 
 namespace ui {
 
@@ -96,9 +96,7 @@ void Combo::SetAttribute(const std::wstring& name, const std::wstring& value) {
   } else if (name == L"vscrollbar") {
     // The combo itself never scrolls.
   } else if (name == L"dropboxsize") {
-    int values[2] = {0, 0};
-    ReadNumberList(value.c_str(), values, 2);
-    drop_size_ = SIZE{values[0], values[1]};
+    drop_size_ = ReadSize(value);
   } else {
     Box::SetAttribute(name, value);
   }

@@ -460,8 +460,8 @@ RECT ScrollBar::RelativeToBar(const RECT& rect) const {
 }
 
 void ScrollBar::Paint(HDC dc, const RECT& paint) {
-  RECT overlap = {};
-  if (!::IntersectRect(&overlap, &paint, &rect_))
+  // The images clip to the painted part.
+  if (!::IntersectRect(&paint_rect_, &paint, &rect_))
     return;
   bk_images_.Paint(dc, state_);
   PaintButton1(dc);
