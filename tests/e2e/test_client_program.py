@@ -135,13 +135,21 @@ def test_title_while_loading_and_without_a_domain(server, folder):
     assert title(p) == "CorvaneTessaly - http://%s" % host
 
 
-def test_without_a_domain_the_domain_window_is_asked_for(folder):
+def test_without_a_domain_the_window_keeps_its_title_and_the_bridge_answers(server, folder):
     folder.settings({"minTray": 0})
     p = folder.start()
     p.wait_event("OnAfterCreated")
-    folder.wait_log("show domain window, switching:0")
-    # The router exists all the same: the page's bridge messages reach it.
-    assert p.command("list_browsers")[0]["url"] in ("", "about:blank")
+    folder.wait_log("app: run message loop")
+    assert title(p) == "CorvaneTessaly"
+    server.add("/", page())
+    mark = p.mark()
+    p.command("navigate", url=server.url("/"))
+    main_loaded(p, mark)
+    p.wait_event("OnContextCreated", start=mark)
+    # The router exists: a query the handlers decline is answered with a failure.
+    result = p.command("query", browser=1, frame="main", request='{"type":"none","fn":"x"}')
+    answer = p.wait_event(lambda e: e.get("event") == "PageCallback" and e["call"] == result["call"])
+    assert answer["kind"] == "failure"
 
 
 def test_a_failing_main_page_is_retried_ten_times_then_gives_up(server, folder):
@@ -547,3 +555,40 @@ def test_a_screenshot_key_equal_to_the_developer_tools_key_serves_screenshots(se
     folder.wait_log("Hotkey to screen shot")
     time.sleep(0.5)
     assert not [e for e in p.events[mark:] if e.get("event") == "OnAfterCreated"]
+
+
+def js_single_quoted(script, prefix):
+    """The text of the single-quoted literal that follows |prefix| in |script|, unescaped."""
+    start = script.index(prefix) + len(prefix)
+    out, i = [], start
+    while script[i] != "'":
+        if script[i] == "\\":
+            nxt = script[i + 1]
+            if nxt == "u":
+                out.append(chr(int(script[i + 2:i + 6], 16)))
+                i += 6
+                continue
+            out.append({"n": "\n", "r": "\r"}.get(nxt, nxt))
+            i += 2
+            continue
+        out.append(script[i])
+        i += 1
+    return "".join(out)
+
+
+@pytest.mark.parametrize("number", ["10086", "138'00\\x\u2028y", "9" * 600])
+def test_a_call_link_of_a_second_start_reaches_the_page_as_one_event(server, folder, number):
+    site(server, folder)
+    p = folder.start()
+    main_loaded(p)
+    mark = p.mark()
+    assert folder.run_plain(["calledNumber=%s&autoCall=true/x" % number]) == 1
+    wait_for(lambda: [s for s in scripts(p, mark) if "notifyCallEvent" in s], what="the call event")
+    time.sleep(0.5)
+    events = [s for s in scripts(p, mark) if "notifyCallEvent" in s]
+    assert len(events) == 1
+    event = json.loads(js_single_quoted(events[0], "window._nativeApi.notifyCallEvent('"))
+    msg = json.loads(event["msg"])
+    handed = ("calledNumber=%s&autoCall=true/x" % number)[:-2][:499]
+    expected = handed[len("calledNumber="):].split("&")[0]
+    assert msg["number"] == expected

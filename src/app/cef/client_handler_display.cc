@@ -4,7 +4,7 @@
 #include "app/cef/client_handler.h"
 
 #include "app/utils/server_conf.h"
-#include "app/window/shell_windows_placeholder.h"
+#include "app/window/windows_manager.h"
 #include "base/log/log.h"
 
 namespace orbanel_cef {

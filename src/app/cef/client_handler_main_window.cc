@@ -6,7 +6,7 @@
 #include "app/service/setting_service.h"
 #include "app/utils/js_string_escape.h"
 #include "app/utils/server_conf.h"
-#include "app/window/shell_windows_placeholder.h"
+#include "app/window/windows_manager.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 

@@ -117,18 +117,18 @@ TEST_F(BridgeHandlersTest, LoginClosesTheConnectionBoxAndAnswersTheCapabilities)
   EXPECT_EQ(std::string("ok:") + kCapabilities, Offer(login));
   EXPECT_TRUE(services_.Called("close connection box"));
   EXPECT_TRUE(services_.Called("chat helper after login"));
-  EXPECT_TRUE(orbanel_cef::ChatHelperAuthority());
+  EXPECT_TRUE(services_.chat_helper_authority);
 
   // Online status 4 takes the authority away and closes the helper.
   EXPECT_EQ("kept", Offer(R"({"type":"onlinestatus","status":4})"));
-  EXPECT_FALSE(orbanel_cef::ChatHelperAuthority());
+  EXPECT_FALSE(services_.chat_helper_authority);
   EXPECT_TRUE(services_.Called("close chat helper"));
 
   // A role without the chat helper clears the flag and posts nothing.
   services_.calls.clear();
   EXPECT_EQ(std::string("ok:") + kCapabilities,
             Offer(R"({"type":"user","fn":"login","params":{"role":5,"chatHelperAuthority":true}})"));
-  EXPECT_FALSE(orbanel_cef::ChatHelperAuthority());
+  EXPECT_FALSE(services_.chat_helper_authority);
   EXPECT_FALSE(services_.Called("chat helper after login"));
 }
 

@@ -88,6 +88,7 @@ class FakeBridgeServices : public orbanel_cef::BridgeServices {
   void ChatHelperSendMessage(const std::string& text, bool now) override {
     Record("chat send " + text + "," + (now ? "1" : "0"));
   }
+  void SetChatHelperAuthority(bool authority) override { chat_helper_authority = authority; }
   void PostChatHelperAfterLogin() override { Record("chat helper after login"); }
   void OpenNetworkTest() override { Record("network test"); }
   int DetectAudioDevice() override { return audio_devices; }
@@ -128,6 +129,7 @@ class FakeBridgeServices : public orbanel_cef::BridgeServices {
   }
 
   std::wstring image_path;
+  bool chat_helper_authority = false;
 };
 
 }  // namespace bridge_test

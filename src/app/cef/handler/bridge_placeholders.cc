@@ -10,11 +10,6 @@ void Missing(const char* what) { VLOG(LV_APP, "[api]%s not in this build", what)
 
 }  // namespace
 
-void ShowNotice(const std::string&, const Json::Value&, int) { Missing("notice"); }
-void SetPendingMessage(const std::string&) { Missing("tray blinking"); }
-void OnNetworkStatus(const std::string&, const std::string&) { Missing("connection box"); }
-void SetTrayStatus(int) { Missing("tray status"); }
-void CloseConnectionBox() {}
 void ShowImage(const std::wstring&, const std::string&, const std::wstring&) {
   Missing("picture viewer");
 }
@@ -24,7 +19,6 @@ bool CreateCaptureWindow(const std::wstring&) {
   return false;
 }
 void ChatHelperSendMessage(const std::string&, bool) { Missing("chat helper"); }
-void ChatHelperToggle() { Missing("chat helper"); }
 // Without the VoIP SDK the client reports one capture device and succeeds, as a machine with
 // a microphone would before the SDK answers.
 int DetectAudioDevice() { return 1; }

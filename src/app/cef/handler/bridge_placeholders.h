@@ -1,12 +1,10 @@
 #ifndef APP_CEF_HANDLER_BRIDGE_PLACEHOLDERS_H_
 #define APP_CEF_HANDLER_BRIDGE_PLACEHOLDERS_H_
 
-// PLACEHOLDERS for the windows and services the bridge calls that other work brings: the shell's
-// notices, connection boxes and tray (windows manager and tray icon), the picture viewer, the
-// settings window's network test, VoIP and the chat helper. Each logs that it is not in this
+// PLACEHOLDERS for the windows and services the bridge calls that other work brings: the capture
+// window, the picture viewer, the settings window's network test, VoIP, the chat helper's
+// messages and save-as. Each logs that it is not in this
 // build and does nothing; the merge of the real piece replaces its body here with the real call.
-
-#include <json/json.h>
 
 #include <string>
 
@@ -15,17 +13,11 @@
 
 namespace bridge_placeholders {
 
-void ShowNotice(const std::string& rurl, const Json::Value& params, int show_ms);
-void SetPendingMessage(const std::string& rurl);
-void OnNetworkStatus(const std::string& status, const std::string& staff_name);
-void SetTrayStatus(int status);
-void CloseConnectionBox();
 void ShowImage(const std::wstring& path, const std::string& id, const std::wstring& url);
 void OpenNetworkTest();
 // Creates and shows the capture window over |res_dir|; false when it cannot be created.
 bool CreateCaptureWindow(const std::wstring& res_dir);
 void ChatHelperSendMessage(const std::string& text, bool now);
-void ChatHelperToggle();
 int DetectAudioDevice();
 int VoipInit();
 int VoipLogin(const std::string& user, const std::string& password, const std::string& key);

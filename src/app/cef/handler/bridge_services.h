@@ -52,7 +52,8 @@ class BridgeServices {
   virtual void CloseConnectionBox() = 0;
   virtual void CloseAllWindows() = 0;
 
-  // Chat helper.
+  // Chat helper. The authority decides whether the settings window and the tray menu offer it.
+  virtual void SetChatHelperAuthority(bool authority) = 0;
   virtual void ChatHelperSendMessage(const std::string& text, bool now) = 0;
   // Opens the chat helper 1000 ms from now unless "chatHelperOpen" says it is open.
   virtual void PostChatHelperAfterLogin() = 0;

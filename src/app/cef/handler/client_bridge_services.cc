@@ -10,7 +10,9 @@
 #include "app/utils/app_util.h"
 #include "app/utils/feedback_upload.h"
 #include "app/utils/server_conf.h"
-#include "app/window/shell_windows_placeholder.h"
+#include "app/window/later_windows_placeholder.h"
+#include "app/window/tray_icon.h"
+#include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
@@ -20,7 +22,8 @@ namespace {
 
 // 1000 ms after a login with the chat-helper authority: open the chat helper unless it is open.
 void ChatHelperAfterLogin() {
-  if (!SettingService::GetInstance()->GetBool("chatHelperOpen")) bridge_placeholders::ChatHelperToggle();
+  if (!SettingService::GetInstance()->GetBool("chatHelperOpen"))
+    orbanel_service::ChatHelper::GetInstance()->Toggle();
 }
 
 class ClientServices : public BridgeServices {
@@ -51,7 +54,7 @@ class ClientServices : public BridgeServices {
     ::PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
   }
   void ShowNotice(const std::string& rurl, const Json::Value& params, int show_ms) override {
-    bridge_placeholders::ShowNotice(rurl, params, show_ms);
+    WindowsManager::GetInstance()->ShowNotice(rurl, params, show_ms);
   }
   void FlashTaskbar(HWND window) override {
     if (!window) return;
@@ -59,26 +62,34 @@ class ClientServices : public BridgeServices {
     ::FlashWindowEx(&info);
   }
   void SetPendingMessage(const std::string& rurl) override {
-    WindowsManager* manager = WindowsManager::GetInstance();
-    manager->pending_message_id = rurl;
-    manager->has_pending_message = true;
-    bridge_placeholders::SetPendingMessage(rurl);
+    WindowsManager::GetInstance()->SetPendingMessage(rurl);
+    TrayIcon::GetInstance()->StartBlink();
   }
   void ClearPendingMessage() override { WindowsManager::GetInstance()->ClearPendingMessage(); }
 
   void OnNetworkStatus(const std::string& status, const std::string& staff_name) override {
-    bridge_placeholders::OnNetworkStatus(status, staff_name);
+    WindowsManager::GetInstance()->OnNetworkStatus(status, staff_name);
   }
-  void SetTrayStatus(int status) override { bridge_placeholders::SetTrayStatus(status); }
+  void SetTrayStatus(int status) override {
+    TrayIcon* tray = TrayIcon::GetInstance();
+    tray->set_status(status);
+    tray->SetIcon(0);
+  }
   void CloseChatHelperWindow() override {
     HWND window = ::FindWindowW(L"CefBrowserWindow", L"CorvaneTessaly聊天助手");
     if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
   }
-  void CloseConnectionBox() override { bridge_placeholders::CloseConnectionBox(); }
+  void CloseConnectionBox() override {
+    if (ui::WindowImplBase* box = WindowsManager::GetInstance()->GetWindow(L"MsgForm", L"MsgForm"))
+      box->Close(1);
+  }
   void CloseAllWindows() override { WindowsManager::GetInstance()->CloseAllWindows(); }
 
   void ChatHelperSendMessage(const std::string& text, bool now) override {
     bridge_placeholders::ChatHelperSendMessage(text, now);
+  }
+  void SetChatHelperAuthority(bool authority) override {
+    orbanel_service::ChatHelper::GetInstance()->available = authority;
   }
   void PostChatHelperAfterLogin() override {
     CefPostDelayedTask(TID_UI, base::Bind(&ChatHelperAfterLogin), 1000);

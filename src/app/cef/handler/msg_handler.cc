@@ -5,7 +5,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "app/cef/handler/setting_handler.h"
 #include "app/utils/url_redact.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -154,7 +153,7 @@ bool MsgHandler::OnOnlineStatus(const BridgeRequest& request) {
   VLOG(LV_APP, "[api]online status status:%d", status - 1);
   services_.SetTrayStatus(status - 1);
   if (status == 4) {
-    ChatHelperAuthority() = false;
+    services_.SetChatHelperAuthority(false);
     services_.CloseChatHelperWindow();
   }
   return true;  // kept: the page expects no answer

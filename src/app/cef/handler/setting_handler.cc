@@ -24,11 +24,6 @@ std::string WriteJson(const Json::Value& value, const char* indentation) {
 
 }  // namespace
 
-bool& ChatHelperAuthority() {
-  static bool authority = false;
-  return authority;
-}
-
 std::string CapabilityDocument() {
   Json::Value doc(Json::objectValue);
   doc["audioH5"] = true;
@@ -163,11 +158,10 @@ bool SettingHandler::OnUser(const BridgeRequest& request, QueryCallback callback
         !ReadFlag(request.params, "chatHelperAuthority", authority) ||
         !ReadInt(request.params, "role", role))
       return false;
-    ChatHelperAuthority() = authority;
-    if (!IsChatHelperRole(role))
-      ChatHelperAuthority() = false;
-    else if (authority)
-      services_.PostChatHelperAfterLogin();
+    // Only agent roles may have the chat helper, whatever the page says.
+    const bool allowed = authority && IsChatHelperRole(role);
+    services_.SetChatHelperAuthority(allowed);
+    if (allowed) services_.PostChatHelperAfterLogin();
     VLOG(LV_APP, "login user : %s, domain: %s, condition : %d, client_ver : %d - %s", uid.c_str(),
          hostname.c_str(), services_.PublishChannel(), services_.ClientVersion(), kBuildId);
     callback->Success(CapabilityDocument());

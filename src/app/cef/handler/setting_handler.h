@@ -36,10 +36,6 @@ class SettingHandler : public CefMessageRouterBrowserSide::Handler {
   BridgeServices& services_;
 };
 
-// Set by each login with the chat-helper authority, cleared by other roles and by online status
-// 4; the settings window and the tray menu show their chat-helper controls only while it is set.
-bool& ChatHelperAuthority();
-
 // The answer to user/login: what this client can do for the page.
 std::string CapabilityDocument();
 
