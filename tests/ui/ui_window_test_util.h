@@ -170,17 +170,22 @@ inline LPARAM PointParam(POINT pt) {
   return MAKELPARAM(pt.x, pt.y);
 }
 
-// Event types each control of interest received, as "name:type".
+// Event types each control of interest received, as "control:event" (event names as
+// ui::EventTypeName gives them).
 class EventLog {
  public:
   // By default the mouse events: move, enter, leave, down, up, click.
-  void Watch(ui::Control* control, std::vector<int> types = {14, 15, 16, 18, 19, 29}) {
+  void Watch(ui::Control* control,
+             std::vector<ui::EventType> types = {
+                 ui::EventType::MouseMove, ui::EventType::MouseEnter, ui::EventType::MouseLeave,
+                 ui::EventType::ButtonDown, ui::EventType::ButtonUp, ui::EventType::Click}) {
     const std::wstring name = control->GetName();
     control->AttachAllEvents([this, name, types](ui::EventArgs* event) {
-      const int type = static_cast<int>(event->type);
-      for (int wanted : types) {
-        if (type == wanted)
-          entries.push_back(name + L":" + std::to_wstring(type));
+      for (ui::EventType wanted : types) {
+        if (event->type != wanted)
+          continue;
+        const std::string type = ui::EventTypeName(wanted);
+        entries.push_back(name + L":" + std::wstring(type.begin(), type.end()));
       }
       return true;
     });

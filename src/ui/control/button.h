@@ -9,17 +9,15 @@ namespace ui {
 template <typename Base>
 class ButtonTemplate : public LabelTemplate<Base> {
  public:
-  ButtonTemplate() { this->text_style_ = kButtonTextStyle; }
+  ButtonTemplate() {
+    this->text_style_ = kButtonTextStyle;
+    this->SetTrait(ControlTrait::kClickable);
+  }
 
   // Sends a click to itself when it can be activated and belongs to a window.
   void Activate() override;
   void HandleEvent(EventArgs* event) override;
 };
-
-inline bool IsMouseEvent(EventType type) {
-  return static_cast<int>(type) >= static_cast<int>(EventType::MouseMove) &&
-         static_cast<int>(type) <= static_cast<int>(EventType::ScrollWheel);
-}
 
 template <typename Base>
 void ButtonTemplate<Base>::Activate() {
