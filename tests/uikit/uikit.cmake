@@ -4,3 +4,10 @@ tessaly_add_test(NAME uikit_filters_test
   LIBS uikit_filters)
 tessaly_add_test(NAME uikit_capture_selection_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_selection_test.cc LIBS uikit_filters)
+# Threaded file dialogs: the client's build over engine tasks, the setup programs' over the
+# thread registry; real common dialogs on the test display.
+tessaly_add_test(NAME uikit_file_dialog_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_dialog_ex_test.cc LIBS uikit_modal_wnd GUI TIMEOUT 120)
+tessaly_add_test(NAME uikit_file_dialog_setup_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_dialog_setup_test.cc LIBS uikit_modal_wnd_setup GUI
+  TIMEOUT 120)

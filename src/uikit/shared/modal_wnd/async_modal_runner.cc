@@ -86,6 +86,11 @@ AsyncModalRunnerManager::~AsyncModalRunnerManager() { StopAll(); }
 bool AsyncModalRunnerManager::RunDialog(ModalWndBase* dialog) {
   if (dialog == nullptr)
     return false;
+  {
+    // StopAll joined every earlier runner, so a dialog started later may post again.
+    velt::ScopedLock guard(PostingLock());
+    g_posting_allowed.store(true);
+  }
   auto runner = std::make_shared<AsyncModalRunner>(this);
   {
     velt::ScopedLock guard(lock_);

@@ -78,7 +78,8 @@ class AsyncModalRunnerManager : public AsyncModalRunner::Delegate
   // On the UI thread: forgets |runner| and destroys it.
   void RemoveRunner(AsyncModalRunner* runner);
   // Ends every runner: open dialogs get WM_QUIT, their threads are waited for. From its start on
-  // nothing more is posted to the UI thread, whose loop may be gone by then.
+  // nothing more is posted to the UI thread, whose loop may be gone by then (until a later
+  // RunDialog starts afresh).
   void StopAll();
 
   // True while results and removals may still be posted to the UI thread.
