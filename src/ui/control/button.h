@@ -9,7 +9,10 @@ namespace ui {
 template <typename Base>
 class ButtonTemplate : public LabelTemplate<Base> {
  public:
-  ButtonTemplate() { this->text_style_ = kButtonTextStyle; }
+  ButtonTemplate() {
+    this->text_style_ = kButtonTextStyle;
+    this->SetTrait(ControlTrait::kClickable);
+  }
 
   // Sends a click to itself when it can be activated and belongs to a window.
   void Activate() override;

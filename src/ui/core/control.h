@@ -11,6 +11,7 @@
 
 #include "base/callback/weak_callback.h"
 #include "ui/animation/animation_set.h"
+#include "ui/core/control_traits.h"
 #include "ui/core/event_types.h"
 #include "ui/core/image.h"
 #include "ui/core/placeholder.h"
@@ -232,15 +233,26 @@ class Control : public PlaceHolder, public AnimationOwner {
   // True while the fade-hot animation is switched on.
   bool HasHotAnimation() const;
 
+  // Whether the control asked for |trait| (see ControlTrait).
+  bool HasTrait(ControlTrait trait) const { return HasAnyOf(traits_, trait); }
+  ControlTrait GetTraits() const { return traits_; }
+
  protected:
   // Runs the listener list of |type| in |map| when there is one; false when one returned false.
   // Stops after the listener that destroyed the owner (|alive| expired).
   static bool RunListeners(const EventMap& map, EventType type, EventArgs* event, bool* ran,
                            const std::weak_ptr<velt::WeakFlag>& alive);
+  // For constructors: what this control needs of its window.
+  void SetTrait(ControlTrait trait, bool on = true) {
+    const uint32_t bits = static_cast<uint32_t>(trait);
+    traits_ = static_cast<ControlTrait>(on ? static_cast<uint32_t>(traits_) | bits
+                                           : static_cast<uint32_t>(traits_) & ~bits);
+  }
   // Hands the event to the parent's dispatch when there is a parent.
   void PassUp(EventArgs* event);
   void OnBkImageLoaded(const std::wstring& path, std::shared_ptr<ImageInfo> info);
 
+  ControlTrait traits_ = ControlTrait::kNone;
   EventMap markup_events_;
   EventMap events_;
   std::unique_ptr<UserDataBase> user_data_;

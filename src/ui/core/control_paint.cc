@@ -7,7 +7,9 @@
 #include "ui/core/window.h"
 #include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_gdi_object.h"
+#include "base/win/scoped_hdc.h"
+#include "base/win/scoped_select_object.h"
 
 namespace ui {
 
@@ -38,7 +40,7 @@ class ScopedRoundClip {
     ::OffsetRect(&device, -origin.x, -origin.y);
     saved_.Reset(::CreateRectRgn(0, 0, 0, 0));
     has_saved_ = ::GetClipRgn(dc, saved_.Get()) == 1;
-    ScopedRegion round_region(::CreateRoundRectRgn(device.left, device.top, device.right + 1,
+    velt::ScopedRegion round_region(::CreateRoundRectRgn(device.left, device.top, device.right + 1,
                                                    device.bottom + 1, round.cx, round.cy));
     ::ExtSelectClipRgn(dc, round_region.Get(), RGN_AND);
   }
@@ -48,7 +50,7 @@ class ScopedRoundClip {
 
  private:
   HDC dc_;
-  ScopedRegion saved_;
+  velt::ScopedRegion saved_;
   bool has_saved_ = false;
 };
 
@@ -97,12 +99,12 @@ void Control::AlphaPaint(HDC dc, const RECT& paint) {
   const int height = rect_.bottom - rect_.top;
   BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
-  ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ScopedMemoryDC memory_dc(dc);
+  velt::ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  velt::ScopedCreateDC memory_dc = velt::CreateCompatibleDC(dc);
   if (!bitmap || !memory_dc.Get())
     return;
   {
-    ScopedSelectObject select(memory_dc.Get(), bitmap.Get());
+    velt::ScopedSelectObject select(memory_dc.Get(), bitmap.Get());
     POINT target_origin = {0, 0};
     ::GetWindowOrgEx(dc, &target_origin);
     ::SetWindowOrgEx(memory_dc.Get(), target_origin.x + render_offset_.x + rect_.left,

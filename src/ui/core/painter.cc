@@ -5,7 +5,8 @@
 
 #include "ui/core/global_resources.h"
 #include "ui/utils/gdiplus_include.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_hdc.h"
+#include "base/win/scoped_select_object.h"
 
 namespace ui {
 
@@ -88,9 +89,7 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 ScopedClip::~ScopedClip() {
   if (!active_)
     return;
-  ::SelectClipRgn(dc_, saved_region_);
-  ::DeleteObject(saved_region_);
-  ::DeleteObject(region_);
+  ::SelectClipRgn(dc_, saved_region_.Get());
 }
 
 void ScopedClip::Clip(HDC dc, const RECT& rect) {
@@ -104,10 +103,10 @@ void ScopedClip::Clip(HDC dc, const RECT& rect) {
   RECT device_rect = rect;
   ::OffsetRect(&device_rect, -origin.x, -origin.y);
   // Without a clip region GetClipRgn leaves the region untouched, so the rect is "saved".
-  saved_region_ = ::CreateRectRgnIndirect(&device_rect);
-  ::GetClipRgn(dc, saved_region_);
-  region_ = ::CreateRectRgnIndirect(&device_rect);
-  ::ExtSelectClipRgn(dc, region_, RGN_AND);
+  saved_region_.Reset(::CreateRectRgnIndirect(&device_rect));
+  ::GetClipRgn(dc, saved_region_.Get());
+  region_.Reset(::CreateRectRgnIndirect(&device_rect));
+  ::ExtSelectClipRgn(dc, region_.Get(), RGN_AND);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,8 +134,8 @@ void Painter::DrawImage(HDC dc, bool layered, const RECT& paint, HBITMAP bitmap,
                         bool xtiled, bool ytiled) {
   if (!bitmap || !Meets(dest, paint))
     return;
-  ScopedMemoryDC memory_dc(dc);
-  ScopedSelectObject select(memory_dc.Get(), bitmap);
+  velt::ScopedCreateDC memory_dc = velt::CreateCompatibleDC(dc);
+  velt::ScopedSelectObject select(memory_dc.Get(), bitmap);
   StretchModeScope stretch_mode(dc, HALFTONE);
   HDC source_dc = memory_dc.Get();
 

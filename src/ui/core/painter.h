@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/win/scoped_gdi_object.h"
+
 namespace ui {
 
 // Intersects a device context's clip region with a rect until the guard ends, then restores
@@ -20,8 +22,8 @@ class ScopedClip {
 
  private:
   HDC dc_ = nullptr;
-  HRGN region_ = nullptr;
-  HRGN saved_region_ = nullptr;
+  velt::ScopedRegion region_;
+  velt::ScopedRegion saved_region_;
   bool active_ = false;
 };
 

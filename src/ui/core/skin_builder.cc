@@ -11,6 +11,7 @@
 #include "base/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/checkbox.h"
+#include "ui/control/control_factory.h"
 #include "ui/control/label.h"
 #include "ui/control/option.h"
 #include "ui/core/box.h"
@@ -303,7 +304,7 @@ Control* SkinBuilder::CreateControlByName(const std::wstring& name) {
   if (name == L"ButtonBox") return new ButtonTemplate<Box>();
   if (name == L"CheckBoxBox") return new CheckBoxTemplate<Box>();
   if (name == L"OptionBox") return new OptionTemplate<Box>();
-  return nullptr;
+  return CreateListAndEditControl(name);
 }
 
 void SkinBuilder::AttachMarkupEvent(bool bubbled, const XmlNode& node, Control* control) {

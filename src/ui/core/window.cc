@@ -12,17 +12,6 @@
 #include "ui/utils/dib_info.h"
 #include "ui/utils/timer_manager.h"
 
-// Controls that the window treats specially: the scroll bar gives up the mouse capture when the
-// window loses the focus, the rich edit shows its own context menu. Their classes join the
-// library later; until then nothing is treated specially.
-#if __has_include("ui/control/scroll_bar.h")
-#include "ui/control/scroll_bar.h"
-#define UI_WINDOW_HAS_SCROLL_BAR 1
-#endif
-#if __has_include("ui/control/rich_edit.h")
-#include "ui/control/rich_edit.h"
-#define UI_WINDOW_HAS_RICH_EDIT 1
-#endif
 
 namespace ui {
 
@@ -45,22 +34,8 @@ POINT PointFromLParam(LPARAM lparam) {
   return POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
 }
 
-bool IsExactlyScrollBar(Control* control) {
-#ifdef UI_WINDOW_HAS_SCROLL_BAR
-  return control != nullptr && typeid(*control) == typeid(ScrollBar);
-#else
-  (void)control;
-  return false;
-#endif
-}
-
-bool IsRichEdit(Control* control) {
-#ifdef UI_WINDOW_HAS_RICH_EDIT
-  return dynamic_cast<RichEdit*>(control) != nullptr;
-#else
-  (void)control;
-  return false;
-#endif
+bool HasTrait(const Control* control, ControlTrait trait) {
+  return control != nullptr && control->HasTrait(trait);
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -698,7 +673,7 @@ LRESULT Window::DoHandleMessage(UINT message, WPARAM wparam, LPARAM lparam, bool
       break;
     case WM_KILLFOCUS:
       last_mouse_pt_ = PointFromLParam(lparam);
-      if (IsExactlyScrollBar(click_)) {
+      if (HasTrait(click_, ControlTrait::kReleasesCaptureOnFocusLoss)) {
         ::ReleaseCapture();
         mouse_captured_ = false;
         SendToControl(click_, EventType::ButtonUp, wparam, lparam);
@@ -761,7 +736,7 @@ LRESULT Window::DoHandleMessage(UINT message, WPARAM wparam, LPARAM lparam, bool
       mouse_captured_ = false;
       if (window_alive.expired() || click_ == nullptr)
         break;
-      if (IsRichEdit(click_)) {
+      if (HasTrait(click_, ControlTrait::kOwnContextMenu)) {
         click_ = nullptr;
         break;
       }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ui/control/button.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
@@ -20,9 +19,8 @@ namespace {
 // The names of the caption buttons that work without code.
 constexpr const wchar_t* kStandardButtons[] = {L"closebtn", L"minbtn", L"maxbtn", L"restorebtn"};
 
-bool IsButton(Control* control) {
-  return dynamic_cast<ButtonTemplate<Control>*>(control) != nullptr ||
-         dynamic_cast<ButtonTemplate<Box>*>(control) != nullptr;
+bool IsButton(const Control* control) {
+  return control->HasTrait(ControlTrait::kClickable);
 }
 
 }  // namespace
@@ -121,8 +119,8 @@ LRESULT WindowImplBase::OnCreate() {
 
   for (const wchar_t* name : kStandardButtons) {
     Control* control = FindControl(std::wstring(name));
-    auto* button = dynamic_cast<ButtonTemplate<Control>*>(control);
-    if (button == nullptr)
+    Control* button = control;
+    if (button == nullptr || !IsButton(button))
       continue;
     auto on_click = BindWeak([this](EventArgs* event) { return OnButtonClick(event); });
     button->AttachClick([on_click](EventArgs* event) { return on_click(event); });

@@ -7,7 +7,7 @@
 #include <cwctype>
 
 #include "ui/core/global_resources.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_handle.h"
 
 namespace ui {
 
@@ -189,8 +189,8 @@ bool XmlDocument::LoadFromFile(const std::wstring& path) {
     return LoadFromUtf8(item.data(), item.size());
   }
 
-  ScopedHandle file(::CreateFileW(full_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  velt::ScopedHandle file(::CreateFileW(full_path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
     return FailFile(L"Error opening file");
   LARGE_INTEGER size = {};
@@ -205,7 +205,7 @@ bool XmlDocument::LoadFromFile(const std::wstring& path) {
   DWORD read = 0;
   if (!::ReadFile(file.Get(), data.data(), bytes, &read, nullptr) || read != bytes)
     return FailFile(L"Could not read file");
-  file.Close();
+  file.Reset();
   return LoadFromUtf8(data.data(), data.size());
 }
 

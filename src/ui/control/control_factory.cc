@@ -1,0 +1,16 @@
+#include "ui/control/control_factory.h"
+
+#include "ui/control/progress.h"
+#include "ui/control/scroll_bar.h"
+#include "ui/control/slider.h"
+
+namespace ui {
+
+Control* CreateListAndEditControl(const std::wstring& name) {
+  if (name == L"Progress") return new Progress();
+  if (name == L"Slider") return new Slider();
+  if (name == L"ScrollBar") return new ScrollBar();
+  return nullptr;
+}
+
+}  // namespace ui
