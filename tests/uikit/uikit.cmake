@@ -11,3 +11,11 @@ tessaly_add_test(NAME uikit_file_dialog_test
 tessaly_add_test(NAME uikit_file_dialog_setup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_dialog_setup_test.cc LIBS uikit_modal_wnd_setup GUI
   TIMEOUT 120)
+# The screenshot canvas on memory DCs.
+tessaly_add_test(NAME uikit_capture_edit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_edit_test.cc LIBS uikit)
+# The capture window with the shipped skin on the test display.
+tessaly_add_test(NAME uikit_capture_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_window_test.cc LIBS uikit tessaly_app_core GUI
+  TIMEOUT 180)
+target_compile_definitions(uikit_capture_window_test PRIVATE UIKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,0 +1,3 @@
+#include "uikit/capture_edit.h"
+void CCaptureEdit::OpenTextBox(const RECT&) {}
+void CCaptureEdit::CommitText() {}
