@@ -12,8 +12,6 @@ FrameworkThread::FrameworkThread(const char* name)
 
 FrameworkThread::~FrameworkThread() {
   Stop();
-  if (started_event_)
-    CloseHandle(started_event_);
   custom_factory_.reset();
 }
 
@@ -45,7 +43,7 @@ bool FrameworkThread::Start(int loop_type) {
          GetLastError());
     return false;
   }
-  WaitForSingleObject(started_event_, INFINITE);
+  WaitForSingleObject(started_event_.Get(), INFINITE);
   running_.store(true);
   return true;
 }
@@ -103,7 +101,7 @@ void FrameworkThread::Run() {
   }
 
   Init();
-  SetEvent(started_event_);
+  SetEvent(started_event_.Get());
 
   message_loop_->RunNested(dispatcher_);
 

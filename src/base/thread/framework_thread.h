@@ -12,6 +12,7 @@
 #include "base/message_loop/message_loop_proxy.h"
 #include "base/synchronization/lock.h"
 #include "base/thread/thread.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 
@@ -87,7 +88,7 @@ class FrameworkThread : public Thread {
   MessageLoop* message_loop_ = nullptr;
   std::shared_ptr<CustomLoopFactory> custom_factory_;
   MessageDispatcher* dispatcher_ = nullptr;
-  HANDLE started_event_;
+  ScopedHandle started_event_;
   std::string name_;
 
   mutable CriticalSectionLock proxy_lock_;

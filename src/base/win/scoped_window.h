@@ -7,15 +7,17 @@
 
 namespace velt {
 
-// A native window destroyed with DestroyWindow. Only the thread that created the window may
-// reset or destroy its owner; a window already destroyed by the system is skipped.
+// A native window destroyed with DestroyWindow; a window the system already destroyed is
+// skipped. Only a window's own thread can destroy it: an owner let go on another thread (the
+// last reference of a shared object may go anywhere) asks the window to close instead, which its
+// thread does when it next pumps messages.
 struct WindowHandleTraits {
   using Handle = HWND;
   static HWND InvalidValue() { return nullptr; }
   static bool IsValid(HWND window) { return window != nullptr; }
   static void Free(HWND window) {
-    if (::IsWindow(window))
-      ::DestroyWindow(window);
+    if (::IsWindow(window) && !::DestroyWindow(window))
+      ::PostMessageW(window, WM_CLOSE, 0, 0);
   }
 };
 using ScopedWindow = ScopedGeneric<WindowHandleTraits>;

@@ -1,6 +1,7 @@
 #include "ui/control/control_factory.h"
 
 #include "ui/control/progress.h"
+#include "ui/control/rich_edit.h"
 #include "ui/control/scroll_bar.h"
 #include "ui/control/slider.h"
 
@@ -10,6 +11,7 @@ Control* CreateListAndEditControl(const std::wstring& name) {
   if (name == L"Progress") return new Progress();
   if (name == L"Slider") return new Slider();
   if (name == L"ScrollBar") return new ScrollBar();
+  if (name == L"RichEdit") return new RichEdit();
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/util/string_util.h"
+#include "base/win/scoped_hdc.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
@@ -221,9 +222,16 @@ void LabelTemplate<Base>::SyncSingleLine() {
     text_style_ &= ~kTextStyleSingleLine;
 }
 
-// Measures on the window's device context, or on the screen's when the label has none yet.
-HDC GetMeasureDC(Window* window);
-void ReleaseMeasureDC(Window* window, HDC dc);
+// The DC text is measured on: the window's, or the screen's when the label has no window yet.
+class MeasureDC {
+ public:
+  explicit MeasureDC(Window* window);
+  HDC Get() const { return window_dc_ != nullptr ? window_dc_ : screen_.Get(); }
+
+ private:
+  HDC window_dc_ = nullptr;  // the window's, not ours
+  velt::ScopedGetDC screen_;
+};
 
 template <typename Base>
 SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
@@ -231,7 +239,8 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
   const std::wstring text = GetText();
   if (text.empty())
     return SIZE{0, 0};
-  HDC dc = GetMeasureDC(this->window_);
+  const MeasureDC measure_dc(this->window_);
+  HDC dc = measure_dc.Get();
   const int limit = this->fixed_width_ > 0 ? this->fixed_width_ : 0;
   RECT measured = Painter::MeasureText(dc, text, font_, text_style_, limit);
   const int horizontal_padding = text_padding_.left + text_padding_.right;
@@ -241,10 +250,8 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
   SIZE size = {0, 0};
   if (this->fixed_width_ == kSizeAuto)
     size.cx = horizontal_padding + width;
-  if (this->fixed_height_ != kSizeAuto) {
-    ReleaseMeasureDC(this->window_, dc);
+  if (this->fixed_height_ != kSizeAuto)
     return size;
-  }
   if (!single_line_ && this->fixed_width_ == kSizeAuto && this->max_width_ == kSizeStretch) {
     // The height depends on the width the parent offers: estimate again every time.
     reestimate = true;
@@ -256,7 +263,6 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
       height = measured.bottom - measured.top;
     }
   }
-  ReleaseMeasureDC(this->window_, dc);
   return SIZE{horizontal_padding + width, vertical_padding + height};
 }
 

@@ -41,6 +41,8 @@ ScrollBar::ScrollBar()
   fixed_width_ = kDefaultSize;
   fixed_height_ = 0;
   float_ = true;
+  // A thumb drag holds the mouse capture; it must end when the window loses the focus.
+  SetTrait(ControlTrait::kReleasesCaptureOnFocusLoss);
 }
 
 ScrollBar::~ScrollBar() {

@@ -312,7 +312,7 @@ int Box::FindSelectableItem(int index, bool forward) const {
     return -1;
   index = std::clamp(index, 0, count - 1);
   auto selectable = [this](int i) {
-    const Box* box = dynamic_cast<const Box*>(items_[i]);
+    const Box* box = items_[i]->AsBox();
     return box && box->IsSelectableItem() && box->IsVisible() && box->IsEnabled();
   };
   if (forward) {

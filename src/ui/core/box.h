@@ -36,6 +36,8 @@ class Box : public Control, public IContainer {
   ~Box() override;
 
   // Control.
+  Box* AsBox() override { return this; }
+  const Box* AsBox() const override { return this; }
   using Control::SetWindow;
   void SetWindow(Window* window, Box* parent, bool init) override;
   SIZE EstimateSize(SIZE available) override;

@@ -64,6 +64,9 @@ class Control : public PlaceHolder, public AnimationOwner {
   RECT GetPos(bool contain_shadow = true) const override;
   void SetPos(const RECT& rect) override;
 
+  // The control as a box, or null: lets the core reach a container without a cast.
+  virtual Box* AsBox() { return nullptr; }
+  virtual const Box* AsBox() const { return nullptr; }
   virtual int GetCursorType() const { return cursor_type_; }
   // Buttons send their click here.
   virtual void Activate() {}

@@ -272,7 +272,7 @@ void Painter::DrawText(HDC dc, const RECT& rect, const std::wstring& text, DWORD
 
   if (style & DT_VCENTER) {
     const FontInfo* info = GlobalResources::GetFontInfo(font_index);
-    if (info && info->handle && info->face == kOldSystemFace && layout.Height >= info->size + 2)
+    if (info && info->handle.IsValid() && info->face == kOldSystemFace && layout.Height >= info->size + 2)
       layout.Y += 1;
   }
 

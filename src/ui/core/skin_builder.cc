@@ -229,7 +229,7 @@ void SkinBuilder::BuildInclude(const XmlNode& node, Control* parent, Window* win
 }
 
 SkinBuilder::Placement SkinBuilder::AttachToParent(Control* control, Control* parent) {
-  if (Box* box = dynamic_cast<Box*>(parent)) {
+  if (Box* box = parent->AsBox()) {
     if (box->Add(control))
       return Placement::kAttached;
     delete control;
@@ -331,7 +331,7 @@ void SkinBuilder::AttachMarkupEvent(bool bubbled, const XmlNode& node, Control* 
   if (!has_type || !has_receiver)
     return;
 
-  Box* box = bubbled ? dynamic_cast<Box*>(control) : nullptr;
+  Box* box = bubbled ? control->AsBox() : nullptr;
   if (bubbled && box == nullptr)
     return;
   for (const std::wstring& type_name : SplitString(type_text, L" ")) {
