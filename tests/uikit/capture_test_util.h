@@ -38,6 +38,60 @@ inline void StartShippedResources() {
   ui::MutiLanSupport::GetInstance()->LoadStringTable(SourcePath(L"lang/zh_CN/gdstrings.ini"));
 }
 
+// Something worth capturing behind the capture window: a page-like window with a header, text,
+// cards and a colour gradient, so mosaic and frosted glass show what they do.
+inline LRESULT CALLBACK BackdropProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_PAINT)
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd, &ps);
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  auto fill = [dc](RECT r, COLORREF color) {
+    HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+  };
+  fill(client, RGB(244, 246, 249));
+  fill(RECT{0, 0, client.right, 56}, RGB(32, 110, 190));
+  for (int x = 0; x < 420; ++x)  // a colourful picture
+    fill(RECT{700 + x, 420, 701 + x, 660}, RGB(255 - x / 2, 80 + x / 3, 60 + x / 2));
+  const COLORREF cards[] = {RGB(255, 214, 102), RGB(129, 199, 132), RGB(239, 154, 154)};
+  for (int i = 0; i < 3; ++i)
+    fill(RECT{300 + i * 220, 440, 480 + i * 220, 560}, cards[i]);
+  ::SetBkMode(dc, TRANSPARENT);
+  HFONT font = ::CreateFontW(-22, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             L"Microsoft YaHei");
+  HGDIOBJ old = ::SelectObject(dc, font);
+  ::SetTextColor(dc, RGB(255, 255, 255));
+  ::TextOutW(dc, 24, 14, L"Tessaly  客服工作台", 16);
+  ::SetTextColor(dc, RGB(40, 44, 52));
+  const wchar_t* lines[] = {L"Order 20261214-0042: the parcel arrived damaged.",
+                            L"客户：包裹外箱破损，里面的杯子碎了两个。",
+                            L"Agent: we will send a replacement today.",
+                            L"Account 6222 0210 0100 4411 · 13800138000"};
+  for (int i = 0; i < 4; ++i)
+    ::TextOutW(dc, 300, 230 + i * 40, lines[i], static_cast<int>(wcslen(lines[i])));
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::EndPaint(hwnd, &ps);
+  return 0;
+}
+
+inline HWND ShowBackdrop() {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = BackdropProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"UikitTestBackdrop";
+  ::RegisterClassW(&wc);
+  HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"backdrop", WS_POPUP | WS_VISIBLE, 0, 0,
+                                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                                nullptr, nullptr, wc.hInstance, nullptr);
+  ::UpdateWindow(hwnd);
+  ui_window_test::PumpFor(200);
+  return hwnd;
+}
+
 struct CaptureOutcome {
   int calls = 0;
   bool ok = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -20,6 +21,27 @@
 namespace {
 
 using uikit_test::PressButton;
+
+// The text of the item selected in the folder tree of |box|.
+std::wstring SelectedTreeText(HWND box) {
+  HWND tree = FindWindowExW(box, nullptr, WC_TREEVIEWW, nullptr);
+  for (HWND child = FindWindowExW(box, nullptr, nullptr, nullptr); !tree && child;
+       child = FindWindowExW(box, child, nullptr, nullptr))
+    tree = FindWindowExW(child, nullptr, WC_TREEVIEWW, nullptr);
+  if (tree == nullptr)
+    return std::wstring();
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (item == nullptr)
+    return std::wstring();
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW info = {};
+  info.mask = TVIF_TEXT;
+  info.hItem = item;
+  info.pszText = text;
+  info.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+  return text;
+}
 
 class UiThread : public velt::FrameworkThread {
  public:
@@ -77,9 +99,15 @@ TEST_F(SetupDialogTest, FolderChoiceAnsweredWithOkGivesTheFolderOnThreadOne) {
   Run(dialog, &got);
   HWND box = WaitForDialog();
   ASSERT_NE(nullptr, box);
-  // The tree fills itself after the box shows; choose once it has.
-  Sleep(500);
-  SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+  // The tree fills itself after the box shows: choose until the choice has taken.
+  const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+  std::wstring chosen;
+  for (int i = 0; i < 100 && _wcsicmp(chosen.c_str(), leaf.c_str()) != 0; ++i) {
+    SendMessageW(box, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    Sleep(50);
+    chosen = SelectedTreeText(box);
+  }
+  ASSERT_EQ(0, _wcsicmp(chosen.c_str(), leaf.c_str())) << chosen;
   PressButton(box, IDOK);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(got.done, 10000));
   EXPECT_NE(0, got.result);

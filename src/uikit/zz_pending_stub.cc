@@ -1,3 +1,0 @@
-#include "uikit/capture_edit.h"
-void CCaptureEdit::OpenTextBox(const RECT&) {}
-void CCaptureEdit::CommitText() {}
