@@ -35,7 +35,10 @@ HCURSOR LoadCursorImage(const wchar_t* name) {
 
 CCaptureEdit::CCaptureEdit() = default;
 
-CCaptureEdit::~CCaptureEdit() { Reset(); }
+CCaptureEdit::~CCaptureEdit() {
+  Reset();
+  ReleaseBlurScratch();  // screen-sized; the next capture makes it again
+}
 
 std::unique_ptr<DrawUnit> CCaptureEdit::MakeUnit(int x, int y) const {
   std::unique_ptr<DrawUnit> unit;

@@ -17,6 +17,7 @@
 #include "uikit/capture_tool.h"
 #include "uikit/color_palette.h"
 #include "uikit/save_bitmap.h"
+#include "uikit/screen_copy.h"
 #include "uikit/screenshot_state.h"
 #include "uikit/shared/modal_wnd/file_dialog_ex.h"
 
@@ -151,23 +152,10 @@ void CaptureWindow::InitWindow() {
 }
 
 void CaptureWindow::FreezeScreen() {
-  const int p = dpi_percent_;
-  const int width = p * screen_width_ / 100;
-  const int height = p * screen_height_ / 100;
-  velt::ScopedCreateDC screen(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-  if (!screen || width <= 0 || height <= 0)
+  frozen_ = CopyScreenBitmap(screen_left_, screen_top_, screen_width_, screen_height_,
+                             dpi_percent_);
+  if (!frozen_)
     return;
-  velt::ScopedCreateDC memory = velt::CreateCompatibleDC(screen.Get());
-  velt::ScopedBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), width, height));
-  if (!bitmap)
-    return;
-  {
-    velt::ScopedSelectObject selected(memory.Get(), bitmap.Get());
-    ::BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), p * screen_left_ / 100,
-             p * screen_top_ / 100, SRCCOPY | CAPTUREBLT);
-  }
-  frozen_ = std::move(bitmap);
-
   const std::wstring dir = EnsureCaptureTempDir(resource_folder_);
   if (dir.empty())
     return;
@@ -361,31 +349,18 @@ bool CaptureWindow::WriteSelection(const std::wstring& path) {
   if (!frozen_ || GetPhase() != kPhaseSelected)
     return false;
   const int p = dpi_percent_;
-  RECT c = GetClampedSelection();
-  BITMAP info = {};
-  ::GetObjectW(frozen_.Get(), sizeof(info), &info);
-  const int x = c.left * p / 100;
-  const int y = c.top * p / 100;
-  // A selection that reaches the right or bottom edge would reach one pixel past the picture.
-  const int width = std::min<int>((c.right - c.left + 1) * p / 100, info.bmWidth - x);
-  const int height = std::min<int>((c.bottom - c.top + 1) * p / 100, info.bmHeight - y);
-  if (width <= 0 || height <= 0)
-    return false;
-
-  velt::ScopedCreateDC frozen_dc = velt::CreateCompatibleDC(nullptr);
-  velt::ScopedCreateDC crop_dc = velt::CreateCompatibleDC(nullptr);
-  velt::ScopedBitmap crop;
-  {
-    velt::ScopedSelectObject frozen_selected(frozen_dc.Get(), frozen_.Get());
-    if (canvas_)
-      canvas_->DrawUnits(frozen_dc.Get());  // the drawings become part of the frozen screen
-    crop.Reset(::CreateCompatibleBitmap(frozen_dc.Get(), width, height));
-    if (!crop)
-      return false;
-    velt::ScopedSelectObject crop_selected(crop_dc.Get(), crop.Get());
-    ::BitBlt(crop_dc.Get(), 0, 0, width, height, frozen_dc.Get(), x, y, SRCCOPY);
+  const RECT c = GetClampedSelection();
+  if (canvas_) {
+    // The drawings become part of the frozen screen, in window coordinates.
+    velt::ScopedCreateDC dc = velt::CreateCompatibleDC(nullptr);
+    velt::ScopedSelectObject selected(dc.Get(), frozen_.Get());
+    canvas_->DrawUnits(dc.Get());
   }
-  return SaveBitmapAsPng(crop.Get(), path);
+  // Cut to the picture: a selection that reaches the right or bottom edge would otherwise take
+  // one pixel more than there is.
+  const int x = c.left * p / 100, y = c.top * p / 100;
+  const RECT crop{x, y, x + (c.right - c.left + 1) * p / 100, y + (c.bottom - c.top + 1) * p / 100};
+  return SaveBitmapAsPng(frozen_.Get(), path, &crop);
 }
 
 bool CaptureWindow::SendSelection() {

@@ -18,6 +18,25 @@ AlignedBuffer AllocateFloats(size_t bytes) {
   return AlignedBuffer(static_cast<float*>(_aligned_malloc(bytes, 16)));
 }
 
+// The float picture of the last blur on this thread, kept for the next one: a screen-sized
+// picture is tens of megabytes, and fresh pages cost more than the filter itself.
+struct Scratch {
+  AlignedBuffer image;
+  size_t bytes = 0;
+};
+thread_local Scratch g_scratch;
+
+float* ScratchImage(size_t bytes) {
+  if (g_scratch.bytes < bytes) {
+    g_scratch.image.reset();
+    g_scratch.bytes = 0;
+    g_scratch.image = AllocateFloats(bytes);
+    if (g_scratch.image)
+      g_scratch.bytes = bytes;
+  }
+  return g_scratch.image.get();
+}
+
 // One recurrence over |count| elements of four floats, |step| groups apart in |data|. The sum of
 // the causal and anti-causal outputs goes to |out| (same spacing as |data| when |out_step|).
 // |line| receives the causal outputs.
@@ -105,21 +124,27 @@ void GaussianBlur(bool use_vector, int w, int h, int stride, float sigma, const 
                   uint8_t* destination) {
   if (static_cast<int64_t>(w) * h <= 15 || w <= 1 || h <= 1 || !source || !destination)
     return;
-  AlignedBuffer line = AllocateFloats(static_cast<size_t>(std::max(w, h) + 16) * 64);
+  AlignedBuffer line =
+      AllocateFloats(static_cast<size_t>(std::max(w, h) + 16) * 16 * kColumnStrip);
   if (!line)
     return;
-  AlignedBuffer image = AllocateFloats((static_cast<size_t>(w) * h + 4) * 16);
-  if (!image) {
+  float* image = ScratchImage((static_cast<size_t>(w) * h + 4) * 16);
+  if (image == nullptr) {
     std::fputs("memory alloc error\r\n", stdout);
     return;
   }
   const GaussCoefficients c = MakeGaussCoefficients(sigma);
   const int stride_pixels = stride / 4;
   if (use_vector) {
-    BlurRowsVector(c, source, w, h, stride_pixels, line.get(), image.get());
-    BlurColumnsVector(c, image.get(), w, h, stride_pixels, line.get(), destination);
+    BlurRowsVector(c, source, w, h, stride_pixels, line.get(), image);
+    BlurColumnsVector(c, image, w, h, stride_pixels, line.get(), destination);
   } else {
-    BlurRowsPlain(c, source, w, h, stride_pixels, line.get(), image.get());
-    BlurColumnsPlain(c, image.get(), w, h, stride_pixels, line.get(), destination);
+    BlurRowsPlain(c, source, w, h, stride_pixels, line.get(), image);
+    BlurColumnsPlain(c, image, w, h, stride_pixels, line.get(), destination);
   }
+}
+
+void ReleaseBlurScratch() {
+  g_scratch.image.reset();
+  g_scratch.bytes = 0;
 }

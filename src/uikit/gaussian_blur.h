@@ -20,8 +20,15 @@ GaussCoefficients MakeGaussCoefficients(float sigma);
 void GaussianBlur(bool use_vector, int w, int h, int stride, float sigma, const uint8_t* source,
                   uint8_t* destination);
 
-// The two passes of each path. |line| holds (max(w, h) + 16) groups of four floats scratch;
-// |image| holds w x h groups of four floats.
+// Frees the float picture that blurs on this thread keep for the next one (about 16 bytes per
+// pixel of the largest picture blurred); the next blur allocates it again.
+void ReleaseBlurScratch();
+
+// Columns the vector path filters side by side; |line| holds (max(w, h) + 16) x this many
+// groups of four floats.
+constexpr int kColumnStrip = 8;
+
+// The two passes of each path. |image| holds w x h groups of four floats.
 void BlurRowsPlain(const GaussCoefficients& c, const uint8_t* source, int w, int h,
                    int stride_pixels, float* line, float* image);
 void BlurColumnsPlain(const GaussCoefficients& c, float* image, int w, int h, int stride_pixels,

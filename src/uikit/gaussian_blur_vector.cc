@@ -3,6 +3,9 @@
 // callers take this path only when GetSseLevel() says SSE2 is there.
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "uikit/gaussian_blur.h"
 
 #define UIKIT_SSE2 __attribute__((target("sse2")))
@@ -19,11 +22,14 @@ UIKIT_SSE2 inline __m128 LoadPixel(const uint8_t* pixel) {
 
 // Truncates towards zero and keeps the low byte of blue, green and red; alpha stays.
 UIKIT_SSE2 inline void StorePixel(__m128 value, uint8_t* pixel) {
-  alignas(16) int32_t v[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_cvttps_epi32(value));
-  pixel[0] = static_cast<uint8_t>(v[0] & 0xFF);
-  pixel[1] = static_cast<uint8_t>(v[1] & 0xFF);
-  pixel[2] = static_cast<uint8_t>(v[2] & 0xFF);
+  __m128i v = _mm_and_si128(_mm_cvttps_epi32(value), _mm_set1_epi32(0xFF));
+  v = _mm_packs_epi32(v, v);
+  v = _mm_packus_epi16(v, v);
+  uint32_t bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(v)) & 0x00FFFFFFu;
+  uint32_t old;
+  std::memcpy(&old, pixel, 4);
+  bgr |= old & 0xFF000000u;
+  std::memcpy(pixel, &bgr, 4);
 }
 
 struct Packed {
@@ -36,62 +42,82 @@ UIKIT_SSE2 Packed Pack(const GaussCoefficients& c) {
                 _mm_set1_ps(c.cprev), _mm_set1_ps(c.cnext)};
 }
 
-// The recurrence pair over |count| groups |step| groups apart; |out| may be |data|.
-UIKIT_SSE2 void FilterLineVector(const Packed& k, const float* data, int count, int step,
-                                 float* line, float* out) {
-  const ptrdiff_t stride = static_cast<ptrdiff_t>(step) * 4;
-  __m128 x0 = _mm_load_ps(data);
-  __m128 xp = x0;
-  __m128 yp = _mm_mul_ps(k.cprev, x0);
-  __m128 ypp = yp;
-  for (int i = 0; i < count; ++i) {
-    const __m128 x = _mm_load_ps(data + i * stride);
-    __m128 y = _mm_add_ps(_mm_mul_ps(k.a0, x), _mm_mul_ps(k.a1, xp));
-    y = _mm_sub_ps(y, _mm_add_ps(_mm_mul_ps(k.b1, yp), _mm_mul_ps(k.b2, ypp)));
-    _mm_store_ps(line + i * 4, y);
-    xp = x;
-    ypp = yp;
-    yp = y;
+// The recurrence pair along up to kMax lines at once, so their dependency chains overlap.
+// |load|(j, i) gives line j's element i; |line| keeps the causal outputs and |emit|(j, i, sum)
+// receives each result, after element i has been loaded for the last time.
+template <int kMax, typename Load, typename Emit>
+UIKIT_SSE2 inline void FilterLines(const Packed& k, int n, int count, float* line, Load load,
+                                   Emit emit) {
+  __m128 xp[kMax], yp[kMax], ypp[kMax];
+  for (int j = 0; j < n; ++j) {
+    const __m128 first = load(j, 0);
+    xp[j] = first;
+    yp[j] = ypp[j] = _mm_mul_ps(k.cprev, first);
   }
-  const __m128 xl = _mm_load_ps(data + (count - 1) * stride);
-  __m128 xn = xl, xnn = xl;
-  __m128 zn = _mm_mul_ps(k.cnext, xl);
-  __m128 znn = zn;
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const __m128 v = load(j, i);
+      __m128 y = _mm_add_ps(_mm_mul_ps(k.a0, v), _mm_mul_ps(k.a1, xp[j]));
+      y = _mm_sub_ps(y, _mm_add_ps(_mm_mul_ps(k.b1, yp[j]), _mm_mul_ps(k.b2, ypp[j])));
+      _mm_store_ps(line + (static_cast<ptrdiff_t>(i) * kMax + j) * 4, y);
+      xp[j] = v;
+      ypp[j] = yp[j];
+      yp[j] = y;
+    }
+  }
+  __m128 xn[kMax], xnn[kMax], zn[kMax], znn[kMax];
+  for (int j = 0; j < n; ++j) {
+    const __m128 last = load(j, count - 1);
+    xn[j] = xnn[j] = last;
+    zn[j] = znn[j] = _mm_mul_ps(k.cnext, last);
+  }
   for (int i = count - 1; i >= 0; --i) {
-    const __m128 x = _mm_load_ps(data + i * stride);
-    __m128 z = _mm_add_ps(_mm_mul_ps(k.a2, xn), _mm_mul_ps(k.a3, xnn));
-    z = _mm_sub_ps(z, _mm_add_ps(_mm_mul_ps(k.b1, zn), _mm_mul_ps(k.b2, znn)));
-    _mm_store_ps(out + i * stride, _mm_add_ps(_mm_load_ps(line + i * 4), z));
-    xnn = xn;
-    xn = x;
-    znn = zn;
-    zn = z;
+    for (int j = 0; j < n; ++j) {
+      const __m128 v = load(j, i);
+      __m128 z = _mm_add_ps(_mm_mul_ps(k.a2, xn[j]), _mm_mul_ps(k.a3, xnn[j]));
+      z = _mm_sub_ps(z, _mm_add_ps(_mm_mul_ps(k.b1, zn[j]), _mm_mul_ps(k.b2, znn[j])));
+      emit(j, i, _mm_add_ps(_mm_load_ps(line + (static_cast<ptrdiff_t>(i) * kMax + j) * 4), z));
+      xnn[j] = xn[j];
+      xn[j] = v;
+      znn[j] = zn[j];
+      zn[j] = z;
+    }
   }
 }
 
 }  // namespace
 
+// Four rows at a time, read straight from the pixels; the sums go to the float image.
 UIKIT_SSE2 void BlurRowsVector(const GaussCoefficients& c, const uint8_t* source, int w, int h,
                                int stride_pixels, float* line, float* image) {
   const Packed k = Pack(c);
-  for (int y = 0; y < h; ++y) {
-    float* out = image + static_cast<ptrdiff_t>(y) * w * 4;
-    const uint8_t* row = source + static_cast<ptrdiff_t>(y) * stride_pixels * 4;
-    for (int x = 0; x < w; ++x)
-      _mm_store_ps(out + x * 4, LoadPixel(row + x * 4));
-    FilterLineVector(k, out, w, 1, line, out);
+  for (int y0 = 0; y0 < h; y0 += 4) {
+    const int n = std::min(4, h - y0);
+    const uint8_t* rows[4];
+    float* out[4];
+    for (int j = 0; j < n; ++j) {
+      rows[j] = source + static_cast<ptrdiff_t>(y0 + j) * stride_pixels * 4;
+      out[j] = image + static_cast<ptrdiff_t>(y0 + j) * w * 4;
+    }
+    FilterLines<4>(
+        k, n, w, line, [&](int j, int i) { return LoadPixel(rows[j] + i * 4); },
+        [&](int j, int i, __m128 sum) { _mm_store_ps(out[j] + i * 4, sum); });
   }
 }
 
+// Several columns at a time, row by row: each row step reads whole 64-byte lines of the float
+// image instead of striding through the whole picture once per column.
 UIKIT_SSE2 void BlurColumnsVector(const GaussCoefficients& c, float* image, int w, int h,
                                   int stride_pixels, float* line, uint8_t* destination) {
   const Packed k = Pack(c);
-  for (int x = 0; x < w; ++x) {
-    float* column = image + static_cast<ptrdiff_t>(x) * 4;
-    FilterLineVector(k, column, h, w, line, column);
-    for (int y = 0; y < h; ++y) {
-      StorePixel(_mm_load_ps(column + static_cast<ptrdiff_t>(y) * w * 4),
-                 destination + (static_cast<ptrdiff_t>(y) * stride_pixels + x) * 4);
-    }
+  const ptrdiff_t row = static_cast<ptrdiff_t>(w) * 4;
+  for (int x0 = 0; x0 < w; x0 += kColumnStrip) {
+    const int n = std::min(kColumnStrip, w - x0);
+    const float* strip = image + static_cast<ptrdiff_t>(x0) * 4;
+    FilterLines<kColumnStrip>(
+        k, n, h, line, [&](int j, int i) { return _mm_load_ps(strip + i * row + j * 4); },
+        [&](int j, int i, __m128 sum) {
+          StorePixel(sum, destination + (static_cast<ptrdiff_t>(i) * stride_pixels + x0 + j) * 4);
+        });
   }
 }

@@ -1,10 +1,12 @@
 #include "uikit/save_bitmap.h"
 
+#include <cstdlib>
 #include <cwctype>
 #include <memory>
 #include <vector>
 
 #include "ui/utils/gdiplus_include.h"
+#include "uikit/screen_copy.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ std::wstring MimeTypeFor(const std::wstring& path) {
   return std::wstring();
 }
 
-bool FindEncoder(const std::wstring& mime, CLSID* clsid) {
+}  // namespace
+
+bool FindImageEncoder(const std::wstring& mime, CLSID* clsid) {
   UINT count = 0, bytes = 0;
   if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0)
     return false;
@@ -40,17 +44,60 @@ bool FindEncoder(const std::wstring& mime, CLSID* clsid) {
   return false;
 }
 
+namespace {
+
+// The part |r| of a 32-bit DIB section, read in place; null for other bitmaps.
+std::unique_ptr<Gdiplus::Bitmap> WrapSectionPart(HBITMAP bitmap, const RECT& r) {
+  DIBSECTION section = {};
+  if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
+      section.dsBm.bmBits == nullptr || section.dsBm.bmBitsPixel != 32)
+    return nullptr;
+  const int height = std::abs(section.dsBmih.biHeight);
+  const int stride = section.dsBm.bmWidthBytes;
+  BYTE* first = static_cast<BYTE*>(section.dsBm.bmBits);
+  // Bottom-up rows: picture row y is memory row (height - 1 - y), and the rows go backwards.
+  const bool bottom_up = section.dsBmih.biHeight > 0;
+  const int top_row = bottom_up ? height - 1 - r.top : r.top;
+  BYTE* scan0 = first + static_cast<ptrdiff_t>(top_row) * stride + r.left * 4;
+  ::GdiFlush();
+  return std::make_unique<Gdiplus::Bitmap>(r.right - r.left, r.bottom - r.top,
+                                           bottom_up ? -stride : stride, PixelFormat32bppRGB,
+                                           scan0);
+}
+
+// The part of |bitmap| within |part| (the whole bitmap without one), cut to the picture.
+bool PartOf(HBITMAP bitmap, const RECT* part, RECT* r) {
+  BITMAP info = {};
+  if (!::GetObjectW(bitmap, sizeof(info), &info))
+    return false;
+  const RECT all{0, 0, info.bmWidth, info.bmHeight};
+  if (part == nullptr) {
+    *r = all;
+    return true;
+  }
+  return ::IntersectRect(r, part, &all) != FALSE;
+}
+
 }  // namespace
 
-bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path) {
-  if (bitmap == nullptr || path.empty())
+bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path, const RECT* part) {
+  RECT r;
+  if (bitmap == nullptr || path.empty() || !PartOf(bitmap, part, &r))
     return false;
   const std::wstring mime = MimeTypeFor(path);
   CLSID encoder;
-  if (mime.empty() || !FindEncoder(mime, &encoder))
+  if (mime.empty() || !FindImageEncoder(mime, &encoder))
     return false;
-  Gdiplus::Bitmap picture(bitmap, nullptr);
-  if (picture.GetLastStatus() != Gdiplus::Ok)
+  std::unique_ptr<Gdiplus::Bitmap> picture = WrapSectionPart(bitmap, r);
+  velt::ScopedBitmap crop;
+  if (!picture) {
+    // Another kind of bitmap: through a copy of the part.
+    crop = CropBitmap(bitmap, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (!crop)
+      return false;
+    picture = WrapSectionPart(crop.Get(), RECT{0, 0, r.right - r.left, r.bottom - r.top});
+  }
+  if (!picture || picture->GetLastStatus() != Gdiplus::Ok)
     return false;
-  return picture.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+  return picture->Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
 }
