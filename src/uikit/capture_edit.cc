@@ -5,11 +5,11 @@
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
 #include "ui/core/global_resources.h"
-#include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
 #include "uikit/color_palette.h"
 #include "uikit/gaussian_blur.h"
 #include "uikit/mosaic_filter.h"
+#include "uikit/screen_copy.h"
 #include "uikit/sse_level.h"
 
 namespace {
@@ -159,22 +159,17 @@ void CCaptureEdit::Reset() {
   DiscardLayers();
 }
 
-bool CCaptureEdit::Undo() {
-  if (done_.empty())
-    return false;
-  DiscardLayers();
-  undone_.push_back(std::move(done_.back()));
-  done_.pop_back();
-  Invalidate();
-  return true;
-}
+bool CCaptureEdit::Undo() { return MoveLastUnit(&done_, &undone_); }
 
-bool CCaptureEdit::Redo() {
-  if (undone_.empty())
+bool CCaptureEdit::Redo() { return MoveLastUnit(&undone_, &done_); }
+
+bool CCaptureEdit::MoveLastUnit(std::vector<std::unique_ptr<DrawUnit>>* from,
+                                std::vector<std::unique_ptr<DrawUnit>>* to) {
+  if (from->empty())
     return false;
   DiscardLayers();
-  done_.push_back(std::move(undone_.back()));
-  undone_.pop_back();
+  to->push_back(std::move(from->back()));
+  from->pop_back();
   Invalidate();
   return true;
 }
@@ -232,11 +227,10 @@ velt::ScopedBitmap CCaptureEdit::MakeLayerBitmap(HDC dc, int kind, int level) {
   const int h = clip_.bottom + 1;
   if (w <= 0 || h <= 0)
     return velt::ScopedBitmap();
-  BITMAPINFO info = ui::Dib32Info(w, h);
   void* bits = nullptr;
-  velt::ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || bits == nullptr)
-    return velt::ScopedBitmap();
+  velt::ScopedBitmap bitmap = CreateDib32(dc, w, h, &bits);
+  if (!bitmap)
+    return bitmap;
   {
     velt::ScopedCreateDC target = velt::CreateCompatibleDC(dc);
     velt::ScopedSelectObject selected(target.Get(), bitmap.Get());

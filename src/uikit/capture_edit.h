@@ -62,6 +62,9 @@ class CCaptureEdit : public ui::Control {
  private:
   std::unique_ptr<DrawUnit> MakeUnit(int x, int y) const;
   void CommitCurrentUnit();
+  // Undo and redo: the last unit of |from| goes to the end of |to|.
+  bool MoveLastUnit(std::vector<std::unique_ptr<DrawUnit>>* from,
+                    std::vector<std::unique_ptr<DrawUnit>>* to);
   void UpdateCursor(int x, int y);
   HCURSOR GetBlurCursor();
   // Makes sure the texture suits |unit|; true when it had to be made again.

@@ -147,26 +147,22 @@ POINT ComputeSendBarPosition(const RECT& c, int send_bar_width, int screen_width
   return p;
 }
 
+namespace {
+
+// One axis of the size tip: before the cursor while it is short of the selection's far edge,
+// after it otherwise, and to the other side where the screen ends.
+int SizeTipOffset(int cursor, int far_edge, int before, int extent, int screen) {
+  if (cursor < far_edge - 3) {
+    const int at = cursor - before;
+    return at < 0 ? cursor + 10 : at;
+  }
+  return cursor + 10 + extent > screen ? cursor - before : cursor + 10;
+}
+
+}  // namespace
+
 POINT ComputeSizeTipPosition(int dx, int dy, const RECT& c, int screen_width,
                              int screen_height) {
-  POINT p;
-  if (dx < c.right - 3) {
-    p.x = dx - 85;
-    if (p.x < 0)
-      p.x = dx + 10;
-  } else {
-    p.x = dx + 10;
-    if (dx + 10 + kSizeTipWidth > screen_width)
-      p.x = dx - 85;
-  }
-  if (dy < c.bottom - 3) {
-    p.y = dy - 50;
-    if (p.y < 0)
-      p.y = dy + 10;
-  } else {
-    p.y = dy + 10;
-    if (dy + 10 + kSizeTipHeight > screen_height)
-      p.y = dy - 50;
-  }
-  return p;
+  return POINT{SizeTipOffset(dx, c.right, 85, kSizeTipWidth, screen_width),
+               SizeTipOffset(dy, c.bottom, 50, kSizeTipHeight, screen_height)};
 }

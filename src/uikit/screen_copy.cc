@@ -6,6 +6,15 @@
 #include "base/win/scoped_select_object.h"
 #include "ui/utils/dib_info.h"
 
+velt::ScopedBitmap CreateDib32(HDC dc, int width, int height, void** bits) {
+  BITMAPINFO info = ui::Dib32Info(width, height);
+  *bits = nullptr;
+  velt::ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+  if (*bits == nullptr)
+    bitmap.Reset();
+  return bitmap;
+}
+
 velt::ScopedBitmap CopyScreenBitmap(int left, int top, int width, int height, int percent) {
   const int w = percent * width / 100;
   const int h = percent * height / 100;
@@ -13,10 +22,8 @@ velt::ScopedBitmap CopyScreenBitmap(int left, int top, int width, int height, in
   if (!screen || w <= 0 || h <= 0)
     return velt::ScopedBitmap();
   velt::ScopedCreateDC memory = velt::CreateCompatibleDC(screen.Get());
-  BITMAPINFO dib = ui::Dib32Info(w, h);
   void* bits = nullptr;
-  velt::ScopedBitmap bitmap(::CreateDIBSection(screen.Get(), &dib, DIB_RGB_COLORS, &bits,
-                                               nullptr, 0));
+  velt::ScopedBitmap bitmap = CreateDib32(screen.Get(), w, h, &bits);
   if (!bitmap)
     return bitmap;
   velt::ScopedSelectObject selected(memory.Get(), bitmap.Get());
@@ -39,10 +46,8 @@ velt::ScopedBitmap CropBitmap(HBITMAP source, int x, int y, int width, int heigh
   velt::ScopedCreateDC crop_dc = velt::CreateCompatibleDC(nullptr);
   velt::ScopedSelectObject source_selected(source_dc.Get(), source);
   // A 32-bit section, which the PNG writer encodes without another copy.
-  BITMAPINFO dib = ui::Dib32Info(width, height);
   void* bits = nullptr;
-  velt::ScopedBitmap crop(::CreateDIBSection(source_dc.Get(), &dib, DIB_RGB_COLORS, &bits,
-                                             nullptr, 0));
+  velt::ScopedBitmap crop = CreateDib32(source_dc.Get(), width, height, &bits);
   if (!crop)
     return crop;
   velt::ScopedSelectObject crop_selected(crop_dc.Get(), crop.Get());
