@@ -100,8 +100,8 @@ UIKIT_SSE2 void BlurRowsVector(const GaussCoefficients& c, const uint8_t* source
       out[j] = image + static_cast<ptrdiff_t>(y0 + j) * w * 4;
     }
     FilterLines<4>(
-        k, n, w, line, [&](int j, int i) { return LoadPixel(rows[j] + i * 4); },
-        [&](int j, int i, __m128 sum) { _mm_store_ps(out[j] + i * 4, sum); });
+        k, n, w, line, [&](int j, int i) UIKIT_SSE2 { return LoadPixel(rows[j] + i * 4); },
+        [&](int j, int i, __m128 sum) UIKIT_SSE2 { _mm_store_ps(out[j] + i * 4, sum); });
   }
 }
 
@@ -115,8 +115,8 @@ UIKIT_SSE2 void BlurColumnsVector(const GaussCoefficients& c, float* image, int 
     const int n = std::min(kColumnStrip, w - x0);
     const float* strip = image + static_cast<ptrdiff_t>(x0) * 4;
     FilterLines<kColumnStrip>(
-        k, n, h, line, [&](int j, int i) { return _mm_load_ps(strip + i * row + j * 4); },
-        [&](int j, int i, __m128 sum) {
+        k, n, h, line, [&](int j, int i) UIKIT_SSE2 { return _mm_load_ps(strip + i * row + j * 4); },
+        [&](int j, int i, __m128 sum) UIKIT_SSE2 {
           StorePixel(sum, destination + (static_cast<ptrdiff_t>(i) * stride_pixels + x0 + j) * 4);
         });
   }

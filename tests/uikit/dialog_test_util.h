@@ -9,25 +9,27 @@
 
 namespace uikit_test {
 
+struct DialogSearch {
+  DWORD except;
+  std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK CollectDialog(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  DWORD pid = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[32] = {};
+  ::GetClassNameW(hwnd, cls, 32);
+  if (pid == ::GetCurrentProcessId() && thread != search->except &&
+      std::wstring(cls) == L"#32770" && ::IsWindowVisible(hwnd))
+    search->found.push_back(hwnd);
+  return TRUE;
+}
+
 // Visible dialog boxes ("#32770") of this process that a thread other than |except| made.
 inline std::vector<HWND> FindDialogs(DWORD except_thread) {
-  struct Search {
-    DWORD except;
-    std::vector<HWND> found;
-  } search{except_thread, {}};
-  ::EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD pid = 0;
-        const DWORD thread = ::GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[32] = {};
-        ::GetClassNameW(hwnd, cls, 32);
-        if (pid == ::GetCurrentProcessId() && thread != s->except &&
-            std::wstring(cls) == L"#32770" && ::IsWindowVisible(hwnd))
-          s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DialogSearch search{except_thread, {}};
+  ::EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -7,6 +7,11 @@
 #include "base/synchronization/lock.h"
 #include "uikit/shared/modal_wnd/async_modal_runner.h"
 
+#if defined(__i386__)
+// The dialog block as the 32-bit common dialogs read it.
+static_assert(sizeof(OPENFILENAMEW) == 88, "OPENFILENAMEW is 88 bytes in the shipped programs");
+#endif
+
 namespace {
 
 constexpr DWORD kDialogFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
