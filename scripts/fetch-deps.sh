@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Fetches the pinned third-party sources into deps/ (git-ignored). Each download is checked
 # against its SHA-256 before it is unpacked; a second run finds the stamps and does nothing.
+# Debian's source packages come from Debian's registry (deb-src entries), sqlite3mc from npm's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+SCRIPT=fetch-deps
+. "$root/scripts/step.sh"
 deps=$root/deps
 mkdir -p "$deps/.dl"
 
@@ -27,7 +30,8 @@ check_sums() { # lines "file:sha256"
   local line
   while IFS= read -r line; do
     echo "${line#*:}  ${line%%:*}" | (cd "$deps/.dl" && sha256sum --quiet -c -) || {
-      echo "fetch-deps: checksum mismatch for ${line%%:*}" >&2; return 1; }
+      echo "fetch-deps: checksum mismatch for ${line%%:*}: the download is not the pinned file" \
+           "(remove deps/.dl/${line%%:*} to fetch it again)" >&2; return 1; }
   done <<<"$1"
 }
 
@@ -35,12 +39,16 @@ fetch_source_pkg() { # target-dir  pkg=version  sums  unpacked-dir-glob
   local target=$1 pkg=$2 sums=$3 glob=$4
   [ -f "$deps/$target/.stamp" ] && return 0
   echo "fetch-deps: $pkg"
-  (cd "$deps/.dl" && apt-get source --download-only -qq "$pkg" >/dev/null 2>&1) || {
-    echo "fetch-deps: apt-get source $pkg failed (is there a deb-src entry?)" >&2; return 1; }
+  (cd "$deps/.dl" && quietly "apt-get source" apt-get source --download-only -q "$pkg") || {
+    echo "fetch-deps: could not download the source package $pkg from Debian's registry" \
+         "(is it reachable, and is there a deb-src entry? scripts/setup.sh adds one)" >&2
+    return 1
+  }
   check_sums "$sums"
   local dsc=${sums%%:*}
   rm -rf "$deps/.dl/unpack" && mkdir -p "$deps/.dl/unpack"
-  (cd "$deps/.dl/unpack" && dpkg-source -x --no-check "../$dsc" >/dev/null)
+  (cd "$deps/.dl/unpack" && quietly "dpkg-source" dpkg-source -x --no-check "../$dsc") || {
+    echo "fetch-deps: could not unpack $dsc" >&2; return 1; }
   rm -rf "${deps:?}/$target"
   mv "$deps/.dl/unpack/"$glob "$deps/$target"
   touch "$deps/$target/.stamp"
@@ -52,10 +60,15 @@ fetch_source_pkg 7zip "$SEVENZIP_PKG" "$SEVENZIP_SUMS" '7zip-*'
 
 if [ ! -f "$deps/sqlite3mc/.stamp" ]; then
   echo "fetch-deps: $SQLITE_NPM"
-  (cd "$deps/.dl" && npm pack --silent "$SQLITE_NPM" >/dev/null)
+  (cd "$deps/.dl" && quietly "npm pack" npm pack "$SQLITE_NPM") || {
+    echo "fetch-deps: could not download $SQLITE_NPM from the npm registry (is it reachable," \
+         "and does npm's proxy and certificate configuration let it through?)" >&2
+    exit 1
+  }
   check_sums "$SQLITE_TGZ:$SQLITE_SHA"
   rm -rf "$deps/.dl/sq" "$deps/sqlite3mc" && mkdir -p "$deps/.dl/sq" "$deps/sqlite3mc"
-  tar xzf "$deps/.dl/$SQLITE_TGZ" -C "$deps/.dl/sq"
+  quietly "tar" tar xzf "$deps/.dl/$SQLITE_TGZ" -C "$deps/.dl/sq" || {
+    echo "fetch-deps: could not unpack $SQLITE_TGZ" >&2; exit 1; }
   cp "$deps/.dl/sq/package/deps/sqlite3/"sqlite3*.[ch] "$deps/sqlite3mc/"
   touch "$deps/sqlite3mc/.stamp"
 fi

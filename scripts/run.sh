@@ -1,33 +1,61 @@
 #!/usr/bin/env bash
-# Sets the machine up if needed, builds, and starts the client under Wine. With no DISPLAY, an Xvfb
-# display of our own is started (and a screenshot of it can be taken with `import -window root`).
-# Until the client program exists, the newest demo program of the build is started instead.
+# Sets the machine up if needed, builds, and starts the client under Wine. Until the client program
+# exists, the ui framework's demo window is started instead. Arguments go to the program.
+# With no DISPLAY the program runs on a virtual screen of our own (Xvfb), and a screenshot of that
+# screen is saved every few seconds to a file named at the start, so it can be looked at from a
+# plain terminal. A DISPLAY that cannot be opened is reported before anything is built.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" || exit 1
-. "$root/scripts/wine-env.sh"
-"$root/scripts/build.sh" || exit 1
-"$root/scripts/wine-prefix.sh" || exit 1
+SCRIPT=run
+. "$root/scripts/step.sh"
 
-pids=()
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
+need setup "$root/scripts/setup.sh"
+. "$root/scripts/wine-env.sh"
+. "$root/scripts/session.sh"
+
+SCREENSHOT=$BUILD_DIR/run-screen.png
+SCREENSHOT_EVERY=5
 if [ -z "${DISPLAY:-}" ]; then
-  exec {dfd}<> <(:)
-  Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  read -r -t 20 disp <&"$dfd" || { echo "run: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$disp"
-  echo "run: display $DISPLAY"
+  echo "run: no display (DISPLAY is not set): running on a virtual screen; a screenshot of it is" \
+       "saved every ${SCREENSHOT_EVERY} s to $SCREENSHOT"
+elif ! answer=$(timeout 10 xdpyinfo -display "$DISPLAY" 2>&1 >/dev/null); then
+  echo "run: display $DISPLAY cannot be opened (${answer:-no answer within 10 s}); unset DISPLAY" \
+       "to run on a virtual screen of our own" >&2
+  exit 1
 fi
+
+need build "$root/scripts/build.sh"
+need wine-prefix "$root/scripts/wine-prefix.sh"
+
+trap stop_session EXIT
+# Ends the run on Ctrl+C or kill, which also ends the screenshot loop and the virtual screen.
+trap 'exit 130' INT TERM
+
+# save_screenshots: every few seconds the whole virtual screen into $SCREENSHOT (written aside and
+# renamed, so a viewer never reads half a file).
+save_screenshots() {
+  while sleep "$SCREENSHOT_EVERY"; do
+    import -window root "$SCREENSHOT.tmp.png" >/dev/null 2>&1 && mv -f "$SCREENSHOT.tmp.png" "$SCREENSHOT"
+  done
+}
+ending=
+if [ -z "${DISPLAY:-}" ]; then
+  ending=" (nobody can close it there: Ctrl+C ends the run)"
+  start_xvfb || step_failed Xvfb
+  rm -f "$SCREENSHOT"
+  save_screenshots &
+  SESSION_PIDS+=($!)
+fi
+start_wineserver || step_failed wineboot
 
 for prog in bin/tessaly.exe bin/ui_demo.exe; do
   if [ -f "$BUILD_DIR/$prog" ]; then
-    echo "run: starting $prog"
-    cd "$(dirname "$BUILD_DIR/$prog")" && wine "$BUILD_DIR/$prog" "$@"
+    echo "run: starting $prog on display $DISPLAY$ending"
+    cd "$(dirname "$BUILD_DIR/$prog")" || exit 1
+    # Waited for in the background, so that Ctrl+C or a kill ends the run at once (stopping the
+    # wineserver ends the program with it).
+    wine "$BUILD_DIR/$prog" "$@" &
+    wait $!
     exit $?
   fi
 done

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Makes a fresh Debian machine (as root) ready to build and test: the packages we build with,
-# Wine (64-bit), Xvfb, fonts, and the pinned third-party sources. Quick when all is there.
+# Makes a fresh Debian machine ready to build and test: the packages we build with, Wine (64-bit),
+# Xvfb, fonts, and the pinned third-party sources. The first time it needs root and reaches
+# Debian's package registry and the npm registry; when all is there it is quick and needs neither.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+SCRIPT=setup
+. "$root/scripts/step.sh"
 
-# wine64 only: this machine's kernel runs no 32-bit processes, so the tests run 64-bit builds.
+# wine64 only: our machines run no 32-bit processes, so the tests run 64-bit builds.
 PACKAGES="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
-wine wine64 xvfb xauth
+wine wine64 xvfb xauth x11-utils
 fonts-wqy-microhei 7zip zip python3-pytest googletest dpkg-dev openssl osslsigncode imagemagick"
+# For the tests of this script: one more name to install, e.g. one no registry has.
+PACKAGES="$PACKAGES ${TESSALY_TEST_BAD_PACKAGE:-}"
 
 missing=()
 for p in $PACKAGES; do
@@ -21,7 +26,10 @@ need_src=0
 grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list || need_src=1
 
 if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "setup: run as root to install: ${missing[*]}" >&2; exit 1; }
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: installing needs root; run this once as root. Missing: ${missing[*]:-deb-src entries}" >&2
+    exit 1
+  fi
   if [ $need_src -eq 1 ]; then
     # apt-get source needs deb-src entries for the same suites as the deb entries.
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -31,9 +39,20 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
       grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/debian-src.list
     fi
   fi
+  # A fresh machine's own daily apt run may hold apt's locks for a while: wait for it.
   echo "setup: installing ${missing[*]:-source lists}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  quietly "apt-get update" apt-get update -q -o DPkg::Lock::Timeout=120 || {
+    echo "setup: cannot read Debian's package lists: is the Debian registry reachable, and are" \
+         "the entries in /etc/apt/sources.list* right?" >&2
+    exit 1
+  }
+  if [ ${#missing[@]} -gt 0 ]; then
+    quietly "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -q -o DPkg::Lock::Timeout=120 "${missing[@]}" || {
+      echo "setup: installing these packages failed: ${missing[*]}" >&2
+      exit 1
+    }
+  fi
 fi
 
 "$root/scripts/fetch-deps.sh"

@@ -1,39 +1,56 @@
 #!/usr/bin/env bash
 # Sets the machine up if needed, builds, and runs every test: the GoogleTest programs under Wine
-# through CTest (window tests on an Xvfb display of our own), then the whole-program pytest tests.
-# Arguments are passed to CTest (e.g. -R base_); BUILD_DIR and BUILD_TARGETS as in build.sh.
-# The last line is the summary "N passed, N failed".
+# through CTest (window tests on an Xvfb display of our own), then the pytest tests of whole
+# programs and of these scripts. Arguments are passed to CTest (e.g. -R base_) and then skip the
+# pytest tests; BUILD_DIR and BUILD_TARGETS as in build.sh. With CI or FULL set, the shipped
+# 32-bit programs are built too, beside the 64-bit build when there are cores for it.
+# The last line is always the summary "N passed, N failed", also when a step before the tests
+# fails: then it is "0 passed, 1 failed" with the failing step named above it.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" || exit 1
-. "$root/scripts/wine-env.sh"
-# CI also builds the shipped 32-bit programs, so nothing lands that does not compile for them.
-if [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then
-  TESSALY_ARCH=i686 "$root/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
-fi
-"$root/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
-"$root/scripts/wine-prefix.sh" || exit 1
+SCRIPT="test"
+. "$root/scripts/step.sh"
 
-pids=()
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+# A failed step ends the run before any test, with the summary line still last.
+step_failed() {
+  echo "test: the $1 step failed (see above); no tests were run"
+  echo "0 passed, 1 failed"
+  exit 1
 }
-trap cleanup EXIT
+
+need setup "$root/scripts/setup.sh"
+. "$root/scripts/wine-env.sh"
+. "$root/scripts/session.sh"
+trap stop_session EXIT
+
+build_i686_pid=
+i686_log=$BUILD_DIR/build-i686.log
+if [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then
+  # The shipped 32-bit programs: built so that nothing lands that does not compile for them.
+  if [ "$(nproc)" -ge 4 ]; then
+    # Side by side with the 64-bit build: each has a long single-file compile (sqlite3.c) that
+    # would otherwise hold up the other.
+    mkdir -p "$BUILD_DIR"
+    echo "test: building the 32-bit programs alongside (output in $i686_log)"
+    (step build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh") >"$i686_log" 2>&1 &
+    build_i686_pid=$!
+  else
+    need build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh"
+  fi
+fi
+step build "$root/scripts/build.sh"
+build_rc=$?
+if [ -n "$build_i686_pid" ] && ! wait "$build_i686_pid"; then
+  echo "test: the end of the 32-bit build's output ($i686_log):"
+  tail -n 60 "$i686_log" | sed 's/^/    /'
+  step_failed build-i686
+fi
+[ $build_rc -eq 0 ] || step_failed build
+need wine-prefix "$root/scripts/wine-prefix.sh"
 
 # Our own display, whatever the caller has.
-exec {dfd}<> <(:)
-Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 disp <&"$dfd" || { echo "test: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$disp"
-
-# A persistent wineserver for the whole run (a cold one costs seconds per test program); the
-# prefix's services start here with their output sent away, so no test inherits their pipes.
-wineserver -f -p >/dev/null 2>&1 &
-pids+=($!)
-wine wineboot >/dev/null 2>&1 </dev/null
+start_xvfb || step_failed Xvfb
+start_wineserver || step_failed wineboot
 
 passed=0; failed=0
 count() { # ctest output file
@@ -52,13 +69,17 @@ log=$BUILD_DIR/ctest-gui.log
 ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui -j 1 "$@" 2>&1 | tee "$log"
 count "$log"
 
-# Whole programs, unless the caller picked CTest tests.
-if [ -d "$root/tests/e2e" ] && [ $# -eq 0 ]; then
+# Whole programs and these scripts, unless the caller picked CTest tests.
+if [ $# -eq 0 ]; then
   log=$BUILD_DIR/pytest.log
+  dirs=()
+  for d in tests/e2e tests/scripts; do [ -d "$root/$d" ] && dirs+=("$root/$d"); done
   # Debian's python3 carries python3-pytest, whatever else is first on PATH.
-  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/e2e" 2>&1 | tee "$log"
-  p=$(grep -Eo '[0-9]+ passed' "$log" | tail -1 | grep -Eo '[0-9]+' || echo 0)
-  f=$(grep -Eo '[0-9]+ (failed|error)' "$log" | awk '{s+=$1} END {print s+0}')
+  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider "${dirs[@]}" 2>&1 | tee "$log"
+  # Only pytest's own closing line counts (captured output of a failing test may hold others).
+  summary=$(grep -E '(passed|failed|errors?|skipped|no tests ran).* in [0-9.]+s' "$log" | tail -1)
+  p=$(grep -Eo '[0-9]+ passed' <<<"$summary" | grep -Eo '[0-9]+' || echo 0)
+  f=$(grep -Eo '[0-9]+ (failed|errors?)' <<<"$summary" | awk '{s+=$1} END {print s+0}')
   passed=$((passed + p)); failed=$((failed + f))
 fi
 

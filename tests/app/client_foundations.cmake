@@ -1,6 +1,8 @@
 # Client process foundations: server configuration, user-data folders and logs, settings store,
 # clipboard and file-tail helpers.
 if(TARGET tessaly_app_core)
+  tessaly_add_test(NAME app_json_reader_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/json_reader_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_server_conf_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/server_conf_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_user_data_test
@@ -9,6 +11,12 @@ if(TARGET tessaly_app_core)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/file_tail_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_setting_service_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/setting_service_test.cc LIBS tessaly_app_core)
+  # A second process that holds the settings database locked.
+  add_executable(app_db_lock_holder ${CMAKE_CURRENT_SOURCE_DIR}/db_lock_holder_main.cc)
+  target_compile_options(app_db_lock_holder PRIVATE ${TESSALY_WARNINGS})
+  target_link_libraries(app_db_lock_holder PRIVATE sqlite3mc)
+  target_link_options(app_db_lock_holder PRIVATE -municode)
+  add_dependencies(app_setting_service_test app_db_lock_holder)
   tessaly_add_test(NAME app_clipboard_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/clipboard_util_test.cc LIBS tessaly_app_core GUI)
 endif()

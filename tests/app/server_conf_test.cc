@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/utils/server_defaults.h"
@@ -139,6 +140,29 @@ TEST_F(ServerConfTest, PartialBrokenAndOddConfigurations) {
     EXPECT_EQ(c.realm, conf.GetRealm()) << c.json;
     EXPECT_EQ(c.website, website) << c.json;
   }
+}
+
+TEST_F(ServerConfTest, DeepNestingGivesBuiltInsWithoutThrowing) {
+  const std::string deep_array(1000, '[');
+  std::string deep_object;
+  for (int i = 0; i < 1000; ++i)
+    deep_object += "{\"a\":";
+  for (const std::string& json :
+       {deep_array + std::string(1000, ']'), deep_array,
+        "{\"realmName\": \"x.realm\", \"more\": " + deep_object + "1" +
+            std::string(1000, '}') + "}"}) {
+    WriteProgramFile(L"server_conf.json", json);
+    std::unique_ptr<ServerConf> conf;
+    ASSERT_NO_THROW(conf = std::make_unique<ServerConf>(program_dir()));
+    EXPECT_EQ(server_defaults::kRealmDomain, conf->GetRealm());
+  }
+}
+
+TEST_F(ServerConfTest, FolderInTheFilesPlaceGivesBuiltIns) {
+  ASSERT_TRUE(velt::CreateDirectoryTree(program_dir() + L"server_conf.json"));
+  std::unique_ptr<ServerConf> conf;
+  ASSERT_NO_THROW(conf = std::make_unique<ServerConf>(program_dir()));
+  EXPECT_EQ(server_defaults::kRealmDomain, conf->GetRealm());
 }
 
 TEST_F(ServerConfTest, LoginUrlPrefersLaThenSavedDomain) {

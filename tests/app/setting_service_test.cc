@@ -147,6 +147,18 @@ TEST_F(SettingServiceTest, WrongTypeSetLaterStillReadsAsDefault) {
   EXPECT_EQ(0x00410005, service_->GetScreenshotHotKey());
 }
 
+TEST_F(SettingServiceTest, ReaderOfAnotherTypeThanTheKeysNeverThrows) {
+  Start();
+  service_->document["bubbleSecond"] = "later";
+  int number = -1;
+  bool flag = true;
+  ASSERT_NO_THROW(number = service_->GetInt("bubbleSecond"));
+  ASSERT_NO_THROW(flag = service_->GetBool("bubbleSet"));
+  EXPECT_EQ(0, number);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ("", service_->GetString("noSuchKey"));
+}
+
 TEST_F(SettingServiceTest, UnusableStoredTextGivesDefaults) {
   for (const char* stored : {"not json at all", "[1,2,3]", "42", "", "{\"minTray\":0"}) {
     StartWithStored(stored);
@@ -217,6 +229,197 @@ TEST(HotKeyParamTest, Conversions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.param, HotKeyCodeToHotKeyParam(c.code)) << c.code;
+}
+
+TEST_F(SettingServiceTest, DeepOrCommentedStoredTextLoadsWithoutThrowing) {
+  const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  std::string deep_object = "{\"minTray\":0,\"x\":";
+  for (int i = 0; i < 1000; ++i)
+    deep_object += "{\"a\":";
+  deep_object += "1" + std::string(1001, '}');
+  for (const std::string& stored : {deep, deep_object}) {
+    ASSERT_NO_THROW(StartWithStored(stored));
+    EXPECT_EQ(kDefaultsJson, WriteCompactJson(service_->document));
+    ASSERT_TRUE(service_->SetIntAndSave("autoLaunch", 1));  // an unusable row may be replaced
+    service_.reset();
+    db_.reset();
+    Start();
+    EXPECT_EQ(1, service_->GetInt("autoLaunch"));
+    service_.reset();
+    db_.reset();
+  }
+}
+
+TEST_F(SettingServiceTest, DocumentAfterACommentKeepsLaterChanges) {
+  for (const char* stored : {"//\n{\"minTray\":0}", "/* by hand */ {\"minTray\":0} // end",
+                             "{\"minTray\":0 // none\n}"}) {
+    StartWithStored(stored);
+    ASSERT_FALSE(service_->IsMinimizeToTray()) << stored;
+    ASSERT_TRUE(service_->SetIntAndSave("shot_hidden", 1));
+    service_.reset();
+    db_.reset();
+    Start();
+    EXPECT_FALSE(service_->IsMinimizeToTray()) << stored;
+    EXPECT_EQ(1, service_->GetInt("shot_hidden")) << stored;
+    EXPECT_EQ(std::string::npos, RawDb(db_path()).Rows().find("/")) << stored;
+    service_->document["shot_hidden"] = 0;
+    ASSERT_TRUE(service_->Save());
+    service_.reset();
+    db_.reset();
+  }
+}
+
+TEST_F(SettingServiceTest, DamagedDatabaseIsKeptAsideAndReplaced) {
+  StartWithStored("{\"minTray\":0,\"soundNotice\":0}");
+  service_.reset();
+  db_.reset();
+  std::string sound;
+  ASSERT_TRUE(velt::ReadWholeFile(db_path(), sound));
+  ASSERT_GE(sound.size(), 3u * 4096);
+  // The primary-key index lies on the last page: a changed key there no longer matches the
+  // table's row.
+  std::string stale_index = sound;
+  const size_t key = stale_index.rfind("tessaly");
+  ASSERT_GE(key, 2u * 4096);
+  stale_index[key + 6] = 'z';
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"header only", sound.substr(0, 100)},
+      {"first page", sound.substr(0, 4096)},
+      {"two pages", sound.substr(0, 8192)},
+      {"cut inside a page", sound.substr(0, 6000)},
+      {"stale index", stale_index},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(static_cast<int64_t>(c.bytes.size()), velt::WriteWholeFile(db_path(), c.bytes));
+    Start();
+    EXPECT_TRUE(opened_) << c.name;
+    EXPECT_EQ(kDefaultsJson, WriteCompactJson(service_->document)) << c.name;
+    std::string aside;
+    EXPECT_TRUE(velt::ReadWholeFile(db_path() + L".damaged", aside)) << c.name;
+    EXPECT_TRUE(aside == c.bytes) << c.name;
+    ASSERT_TRUE(service_->SetIntAndSave("autoLaunch", 1)) << c.name;
+    service_.reset();
+    db_.reset();
+    Start();
+    EXPECT_EQ(1, service_->GetInt("autoLaunch")) << c.name;
+    service_.reset();
+    db_.reset();
+    EXPECT_TRUE(velt::RemoveFile(db_path() + L".damaged")) << c.name;
+  }
+}
+
+TEST_F(SettingServiceTest, SecondDamagedCopyTakesTheNextName) {
+  GetUserDataDir();
+  ASSERT_EQ(1, velt::WriteWholeFile(db_path() + L".damaged", "1"));
+  ASSERT_EQ(5, velt::WriteWholeFile(db_path(), "hello"));
+  Start();
+  ASSERT_TRUE(opened_);
+  std::string first, second;
+  ASSERT_TRUE(velt::ReadWholeFile(db_path() + L".damaged", first));
+  ASSERT_TRUE(velt::ReadWholeFile(db_path() + L".damaged.2", second));
+  EXPECT_EQ("1", first);
+  EXPECT_EQ("hello", second);
+}
+
+TEST_F(SettingServiceTest, ReadOnlyFileLosesNothing) {
+  StartWithStored("{\"minTray\":0}");
+  service_.reset();
+  db_.reset();
+  ASSERT_TRUE(::SetFileAttributesW(db_path().c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_NO_THROW(Start());
+  EXPECT_FALSE(service_->IsMinimizeToTray());
+  // Refused on Windows; a test run with administrator rights may write all the same. Either
+  // way the stored choice survives and the change stays in memory.
+  const bool saved = service_->SetIntAndSave("autoLaunch", 1);
+  EXPECT_EQ(1, service_->GetInt("autoLaunch"));
+  service_.reset();
+  db_.reset();
+  ASSERT_TRUE(::SetFileAttributesW(db_path().c_str(), FILE_ATTRIBUTE_NORMAL));
+  Start();
+  EXPECT_FALSE(service_->IsMinimizeToTray());
+  EXPECT_EQ(saved ? 1 : 0, service_->GetInt("autoLaunch"));
+  EXPECT_FALSE(app_test::FileExists(db_path() + L".damaged"));
+}
+
+// A second process that holds the database locked until released or for at most |most_ms|.
+class LockHolder {
+ public:
+  LockHolder(const std::wstring& db_path, int most_ms) {
+    const std::wstring id = std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++count_);
+    const std::wstring ready_name = L"db_lock_ready_" + id, release_name = L"db_lock_release_" + id;
+    ready_ = ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
+    release_ = ::CreateEventW(nullptr, TRUE, FALSE, release_name.c_str());
+    const std::wstring program = velt::GetCurrentModuleDirectory() + L"app_db_lock_holder.exe";
+    std::wstring command = L"\"" + program + L"\" \"" + db_path + L"\" " + ready_name + L" " +
+                           release_name + L" " + std::to_wstring(most_ms);
+    STARTUPINFOW startup = {sizeof(startup)};
+    EXPECT_TRUE(::CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &process_));
+    HANDLE waits[] = {ready_, process_.hProcess};
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForMultipleObjects(2, waits, FALSE, 30000));
+  }
+  ~LockHolder() {
+    Release();
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+    ::CloseHandle(ready_);
+    ::CloseHandle(release_);
+  }
+  // Lets go of the lock and waits until the process has ended.
+  void Release() {
+    ::SetEvent(release_);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process_.hProcess, 30000));
+  }
+
+ private:
+  static int count_;
+  HANDLE ready_ = nullptr;
+  HANDLE release_ = nullptr;
+  PROCESS_INFORMATION process_ = {};
+};
+int LockHolder::count_ = 0;
+
+TEST_F(SettingServiceTest, ShortLockIsWaitedFor) {
+  StartWithStored("{\"minTray\":0}");
+  service_.reset();
+  db_.reset();
+  LockHolder holder(db_path(), sorq::SQLiteDB::kBusyTimeoutMs / 3);
+  Start();
+  EXPECT_TRUE(opened_);
+  EXPECT_FALSE(service_->IsMinimizeToTray());
+  EXPECT_TRUE(service_->SetIntAndSave("autoLaunch", 1));
+}
+
+TEST_F(SettingServiceTest, LongLockNeverLetsDefaultsOverwriteTheRow) {
+  StartWithStored("{\"minTray\":0,\"soundNotice\":0,\"hk_shot\":577}");
+  service_.reset();
+  db_.reset();
+  {
+    LockHolder holder(db_path(), 60000);
+    Start();
+    EXPECT_EQ(kDefaultsJson, WriteCompactJson(service_->document));  // runs on defaults
+    EXPECT_FALSE(service_->SetIntAndSave("autoLaunch", 1));            // but saves nothing
+    EXPECT_FALSE(db_->Save(service_->document));
+    holder.Release();
+  }
+  EXPECT_EQ("tessaly={\"minTray\":0,\"soundNotice\":0,\"hk_shot\":577};", RawDb(db_path()).Rows());
+  // Once the row can be read, the next save keeps what was stored and adds the changes.
+  // A key the user did not change since the load keeps its stored value, even where the
+  // default shown meanwhile differs from it.
+  service_->document["bubbleSet"] = "0";
+  ASSERT_TRUE(service_->SetIntAndSave("shot_hidden", 1));
+  service_.reset();
+  db_.reset();
+  Start();
+  EXPECT_FALSE(service_->IsMinimizeToTray());
+  EXPECT_EQ(0x00410002, service_->GetScreenshotHotKey());
+  EXPECT_EQ(0, service_->GetInt("soundNotice"));
+  EXPECT_FALSE(service_->IsBubbleSetOn());
+  EXPECT_EQ(1, service_->GetInt("autoLaunch"));
+  EXPECT_EQ(1, service_->GetInt("shot_hidden"));
 }
 
 TEST_F(SettingServiceTest, ProcessInstanceUsesTheUserDataFolder) {

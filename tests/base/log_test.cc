@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -272,6 +273,21 @@ TEST_F(LogTest, ConcurrentFirstLinesGiveOneMark) {
   }
 }
 
+TEST_F(LogTest, ReaderThatSharesNoWritingDelaysOneLineOnly) {
+  VLOG(LV_APP, "before");
+  HANDLE viewer = ::CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+  const ULONGLONG start = ::GetTickCount64();
+  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // lost, as with any such reader
+  EXPECT_LT(::GetTickCount64() - start, 2000u);
+  ::CloseHandle(viewer);
+  VLOG(LV_APP, "after");
+  const std::string text = ReadAll(LogPath());
+  EXPECT_NE(std::string::npos, text.find("] before\r\n"));
+  EXPECT_NE(std::string::npos, text.find("] after\r\n"));
+}
+
 TEST_F(LogTest, SingletonIsSharedAndRecreatedPerManager) {
   std::vector<std::future<Log_Impl*>> callers;
   for (int i = 0; i < 8; ++i)
@@ -360,6 +376,73 @@ TEST_F(KeepFileTailTest, LoggerAppendsToTrimmedFileWithoutMark) {
   EXPECT_EQ(bytes.substr(bytes.size() - 1000), text.substr(0, 1000));
   EXPECT_EQ(std::string::npos, text.find(kBom));
   EXPECT_NE(std::string::npos, text.find("] after trim\r\n", 1000));
+}
+
+TEST_F(KeepFileTailTest, ReaderWithDeleteSharingNeverStrandsTheTail) {
+  const std::wstring path = temp_.File(L"viewed.txt");
+  const std::string bytes = MakeLogBytes(20000);
+  ASSERT_EQ(20000, WriteWholeFile(path, bytes));
+  // A log viewer that lets others delete and rename the file under it.
+  HANDLE viewer = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+  KeepFileTail(path, 10000, 5000);
+  ::CloseHandle(viewer);
+  const std::string after = ReadAll(path);
+  EXPECT_TRUE(after == bytes || after == bytes.substr(15000)) << after.size();
+  EXPECT_EQ(-1, GetFileSize(path + L".old"));
+}
+
+// Several processes of the program log to one file at once.
+TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
+  constexpr int kWriters = 4;
+  constexpr int kLines = 100;
+  velt_test::CoreTempDir temp;
+  const std::wstring start_name =
+      L"log_writers_start_" + std::to_wstring(::GetCurrentProcessId());
+  HANDLE start = ::CreateEventW(nullptr, TRUE, FALSE, start_name.c_str());
+  ASSERT_NE(nullptr, start);
+  const std::wstring program = GetCurrentModuleDirectory() + L"base_log_writer.exe";
+  std::vector<PROCESS_INFORMATION> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    const std::wstring folder = temp.path().substr(0, temp.path().size() - 1);
+    std::wstring command = L"\"" + program + L"\" \"" + folder + L"\" shared " +
+                           std::to_wstring(kLines) + L" " + start_name;
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(::CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &process));
+    writers.push_back(process);
+  }
+  ::SetEvent(start);
+  for (PROCESS_INFORMATION& process : writers) {
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.hProcess, 60000));
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(0u, code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(start);
+
+  const std::string text = ReadAll(temp.File(L"shared.txt"));
+  ASSERT_EQ(0u, text.find(kBom));
+  EXPECT_EQ(std::string::npos, text.find(kBom, 1));
+  const std::regex whole(R"(\[.* (\d+)/\d+ log_writer_main.cc:\d+ LV_APP\] writer (\d+) line (\d+) x{150})");
+  std::vector<std::string> seen;
+  for (const std::string& line : Lines(text.substr(3))) {
+    std::smatch match;
+    if (!std::regex_match(line, match, whole)) {
+      ADD_FAILURE() << "torn line: " << line;
+      continue;
+    }
+    EXPECT_EQ(match[1].str(), match[2].str());
+    seen.push_back(match[2].str() + "/" + match[3].str());
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen.end(), std::unique(seen.begin(), seen.end()));
+  EXPECT_EQ(static_cast<size_t>(kWriters * kLines), seen.size());
 }
 
 TEST(LogLifetimeTest, LoggingWithoutAtExitManagerNeitherHangsNorRecreates) {

@@ -1,6 +1,9 @@
 #include "app/db/sqlite_db.h"
 
 #include <sqlite3.h>
+#include <windows.h>
+
+#include <string>
 
 namespace sorq {
 
@@ -9,6 +12,13 @@ namespace {
 // Read-write, created when missing, one connection usable from several threads.
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 static_assert(kOpenFlags == 0x10006, "open flags of the settings database");
+
+// More than enough names for the damaged copies one user will ever collect.
+constexpr int kMaxAsideNames = 100;
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace
 
@@ -63,6 +73,7 @@ bool SQLiteDB::Open(const std::string& path, const std::string& key) {
     db_ = nullptr;
     return false;
   }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   if (!key.empty() && sqlite3_key(db_, key.data(), static_cast<int>(key.size())) != SQLITE_OK) {
     Close();
     return false;
@@ -89,6 +100,43 @@ int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql) {
   if (!db_)
     return SQLITE_MISUSE;
   return sqlite3_prepare_v2(db_, sql, -1, &statement.stmt_, nullptr);
+}
+
+bool IsDamagedResult(int result) {
+  const int primary = result & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+int CheckIntegrity(SQLiteDB& db) {
+  // integrity_check rather than quick_check: only the full check compares every index with its
+  // table, and a stale index is what makes a read return an old row after a save.
+  SQLiteStatement statement;
+  int result = db.Prepare(statement, "PRAGMA integrity_check(1)");
+  if (result != SQLITE_OK)
+    return result;
+  result = statement.Step();
+  if (result != SQLITE_ROW)
+    return result == SQLITE_DONE ? SQLITE_CORRUPT : result;
+  return statement.ColumnText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+bool KeepDatabaseAside(const std::wstring& path, std::wstring* aside) {
+  for (int i = 1; i <= kMaxAsideNames; ++i) {
+    std::wstring name = path + L".damaged";
+    if (i > 1)
+      name += L"." + std::to_wstring(i);
+    if (Exists(name) || Exists(name + L"-journal"))
+      continue;
+    if (!::MoveFileW(path.c_str(), name.c_str()))
+      return false;
+    const std::wstring journal = path + L"-journal";
+    if (Exists(journal))
+      ::MoveFileW(journal.c_str(), (name + L"-journal").c_str());
+    if (aside)
+      *aside = name;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace sorq

@@ -45,12 +45,17 @@ class SQLiteStatement {
 // its steps), which SQLite's own mutex does not.
 class SQLiteDB {
  public:
+  // How long a statement waits for a lock held by another connection or process (a second
+  // client, a backup or a virus scan) before it fails with SQLITE_BUSY.
+  static constexpr int kBusyTimeoutMs = 2500;
+
   SQLiteDB() = default;
   virtual ~SQLiteDB();
   SQLiteDB(const SQLiteDB&) = delete;
   SQLiteDB& operator=(const SQLiteDB&) = delete;
 
-  // Opens (creating when missing) the database at the UTF-8 |path|, closing an open one first.
+  // Opens (creating when missing) the database at the UTF-8 |path|, closing an open one first,
+  // with the busy time-out set.
   // A non-empty |key| unlocks an encrypted database. False for an empty path or when SQLite
   // fails.
   bool Open(const std::string& path, const std::string& key);
@@ -73,6 +78,19 @@ class SQLiteDB {
   sqlite3* db_ = nullptr;
   velt::CriticalSectionLock lock_;
 };
+
+// True for the result codes of a file that is damaged or no database at all.
+bool IsDamagedResult(int result);
+
+// Checks the whole database, indexes against their tables included (cheap for a small
+// database): SQLITE_OK when sound, SQLITE_CORRUPT when the check finds a fault, else the
+// result code that stopped it (SQLITE_BUSY, SQLITE_NOTADB, ...).
+int CheckIntegrity(SQLiteDB& db);
+
+// Renames the closed database file at |path| (and its rollback journal, which belongs to it) to
+// the first free name of "<path>.damaged", "<path>.damaged.2", ... so that nothing is destroyed.
+// False when the file cannot be moved; |aside| receives the new name.
+bool KeepDatabaseAside(const std::wstring& path, std::wstring* aside);
 
 }  // namespace sorq
 

@@ -1,40 +1,57 @@
 #include "app/service/setting_service.h"
 
+#include <cstring>
+
 #include "app/service/settings_db.h"
 #include "base/util/string_util.h"
 
 namespace {
 
+// Every key of the document with its type and default, in the order in which defaults are
+// filled in. A number default serves int and bool keys; a text default string keys.
 struct SettingKey {
   const char* name;
   Json::ValueType type;
+  int number;
+  const char* text;
 };
 
-// In the order in which defaults are filled in.
 constexpr SettingKey kKeys[] = {
-    {"minTray", Json::intValue},          {"autoLaunch", Json::intValue},
-    {"soundNotice", Json::intValue},      {"bubbleNotice", Json::intValue},
-    {"bubbleSet", Json::stringValue},     {"bubbleSecond", Json::stringValue},
-    {"suppoert_hk_shot", Json::intValue}, {"hk_shot", Json::intValue},
-    {"shot_hidden", Json::intValue},      {"useProxy", Json::intValue},
-    {"useCtrlEnter", Json::booleanValue}, {"chatHelperOpen", Json::booleanValue},
+    {"minTray", Json::intValue, 1, nullptr},
+    {"autoLaunch", Json::intValue, 0, nullptr},
+    {"soundNotice", Json::intValue, 1, nullptr},
+    {"bubbleNotice", Json::intValue, 1, nullptr},
+    {"bubbleSet", Json::stringValue, 0, "1"},
+    {"bubbleSecond", Json::stringValue, 0, "20"},
+    {"suppoert_hk_shot", Json::intValue, 1, nullptr},
+    {"hk_shot", Json::intValue, 1345, nullptr},  // Shift+Alt+A in hot-key-control form
+    {"shot_hidden", Json::intValue, 0, nullptr},
+    {"useProxy", Json::intValue, 1, nullptr},
+    {"useCtrlEnter", Json::booleanValue, 1, nullptr},
+    {"chatHelperOpen", Json::booleanValue, 1, nullptr},
 };
 
-Json::Value DefaultValue(const std::string& key) {
-  if (key == "minTray" || key == "soundNotice" || key == "bubbleNotice" ||
-      key == "suppoert_hk_shot" || key == "useProxy")
-    return Json::Value(1);
-  if (key == "autoLaunch" || key == "shot_hidden")
-    return Json::Value(0);
-  if (key == "bubbleSet")
-    return Json::Value("1");
-  if (key == "bubbleSecond")
-    return Json::Value("20");
-  if (key == "hk_shot")
-    return Json::Value(1345);
-  if (key == "useCtrlEnter" || key == "chatHelperOpen")
-    return Json::Value(true);
+Json::Value DefaultOf(const SettingKey& key) {
+  switch (key.type) {
+    case Json::booleanValue:
+      return Json::Value(key.number != 0);
+    case Json::stringValue:
+      return Json::Value(key.text);
+    default:
+      return Json::Value(key.number);
+  }
+}
+
+Json::Value DefaultValue(const char* name) {
+  for (const SettingKey& key : kKeys) {
+    if (std::strcmp(key.name, name) == 0)
+      return DefaultOf(key);
+  }
   return Json::Value();
+}
+
+const Json::Value* FindMember(const Json::Value& document, const char* key) {
+  return document.find(key, key + std::char_traits<char>::length(key));
 }
 
 // True when reading |value| as |type| cannot throw. Numbers and flags convert into each other
@@ -44,14 +61,26 @@ bool Readable(const Json::Value& value, Json::ValueType type) {
   return !value.isNull() && value.isConvertibleTo(type);
 }
 
-// The document's value of |key| when it reads as |type|, else the key's default.
+// The document's value of |key| when it reads as |type|, else the key's default, else (a reader
+// of another type than the key's, "bubbleSecond" read as a number) the type's empty value.
 Json::Value ValueOrDefault(const Json::Value& document, const char* key, Json::ValueType type) {
   if (document.isObject()) {
-    const Json::Value* value = document.find(key, key + std::char_traits<char>::length(key));
+    const Json::Value* value = FindMember(document, key);
     if (value && Readable(*value, type))
       return *value;
   }
-  return DefaultValue(key);
+  Json::Value fallback = DefaultValue(key);
+  return fallback.isConvertibleTo(type) ? fallback : Json::Value(type);
+}
+
+// Gives every key its default unless |read| and the document holds a value its readers can use
+// (a value of another type, text where a number belongs, would make every reader throw).
+void FillDefaults(Json::Value& document, bool read) {
+  for (const SettingKey& key : kKeys) {
+    const Json::Value* value = FindMember(document, key.name);
+    if (!read || !value || !Readable(*value, key.type))
+      document[key.name] = DefaultOf(key);
+  }
 }
 
 }  // namespace
@@ -82,25 +111,39 @@ SettingService::SettingService(SettingsDb* db) : document(Json::objectValue), db
 void SettingService::LoadSettings() {
   if (loaded_)
     return;
-  document = Json::Value(Json::objectValue);
-  bool read = db_->Load(document);
-  // A stored text that is JSON but no object cannot hold settings (and would throw when a key
-  // is set): start from an empty document.
-  if (!read || !document.isObject()) {
+  const SettingsDb::LoadResult result = db_->Load(document);
+  // Anything but a stored object (no row, text that is no object) starts from an empty one.
+  const bool read = result == SettingsDb::LoadResult::kLoaded;
+  if (!read)
     document = Json::Value(Json::objectValue);
-    read = false;
-  }
-  for (const SettingKey& key : kKeys) {
-    const Json::Value* value =
-        document.find(key.name, key.name + std::char_traits<char>::length(key.name));
-    // A value of another type (text where a number belongs) would make every reader throw.
-    if (!read || !value || !Readable(*value, key.type))
-      document[key.name] = DefaultValue(key.name);
-  }
+  FillDefaults(document, read);
+  if (result == SettingsDb::LoadResult::kUnreadable)
+    loaded_document_ = document;
   loaded_ = true;
 }
 
+bool SettingService::MergeStoredRow() {
+  Json::Value stored;
+  const SettingsDb::LoadResult result = db_->Load(stored);
+  if (result == SettingsDb::LoadResult::kUnreadable)
+    return false;
+  const bool read = result == SettingsDb::LoadResult::kLoaded;
+  if (!read)
+    stored = Json::Value(Json::objectValue);
+  FillDefaults(stored, read);
+  for (const std::string& name : document.getMemberNames()) {
+    const Json::Value* before = FindMember(loaded_document_, name.c_str());
+    if (!before || *before != document[name])
+      stored[name] = document[name];
+  }
+  document.swap(stored);
+  loaded_document_ = Json::Value();
+  return true;
+}
+
 bool SettingService::Save() {
+  if (db_->stored_row_unread() && !MergeStoredRow())
+    return false;  // the stored row stays as it is; the change lives on in memory
   return db_->Save(document);
 }
 

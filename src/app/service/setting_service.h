@@ -11,12 +11,12 @@ class SettingsDb;
 
 // The user's settings: one JSON object (the settings document) kept in memory and stored in
 // the settings database. A key that is missing, null or of a type its readers cannot use takes
-// its default when the document is loaded; defaults reach the database with the next save.
+// its default when the document is loaded; defaults reach the database with the next save. The
+// keys and their defaults are listed once, in the table of setting_service.cc.
 //
-// Keys and defaults: "minTray" 1, "autoLaunch" 0, "soundNotice" 1, "bubbleNotice" 1,
-// "bubbleSet" "1", "bubbleSecond" "20", "suppoert_hk_shot" 1, "hk_shot" 1345 (Shift+Alt+A in
-// hot-key-control form), "shot_hidden" 0, "useProxy" 1, "useCtrlEnter" true,
-// "chatHelperOpen" true.
+// When the stored row could not be read at load (the database locked past its busy time-out),
+// the document holds defaults and is not saved over the row: the next save reads the row again
+// and keeps the stored values of every key not changed since the load.
 //
 // Used on the UI thread only, except the network-test counter.
 class SettingService {
@@ -32,7 +32,8 @@ class SettingService {
   // Loads the document once; later calls do nothing.
   void LoadSettings();
 
-  // Saves the document as it is now.
+  // Saves the document as it is now (after reading the stored row again when the load could
+  // not read it; false when it still cannot).
   bool Save();
 
   // Sets |key| to |value| and saves; the save's result.
@@ -54,8 +55,13 @@ class SettingService {
 
   Json::Value document;
 
-  // Network test (state 0 idle, 1 running, 2 finished with results on the desktop).
-  int network_test_state = 0;
+  // Network test.
+  enum class NetworkTestState {
+    kIdle = 0,
+    kRunning = 1,
+    kFinished = 2,  // results written to the desktop
+  };
+  NetworkTestState network_test_state = NetworkTestState::kIdle;
   bool network_test_to_desktop = false;
   std::atomic<int> network_tests_started{0};
 
@@ -64,8 +70,14 @@ class SettingService {
   std::map<std::wstring, int> load_retry_counts;
 
  private:
+  // Reads the stored row again after an unreadable load and lays the changes made since the
+  // load over it. False while the row still cannot be read.
+  bool MergeStoredRow();
+
   SettingsDb* db_;
   bool loaded_ = false;
+  // The document as the failed load left it (all defaults): what changed since is the user's.
+  Json::Value loaded_document_;
 };
 
 // Converts a hot-key-control code (low byte the virtual key; 0x100 Shift, 0x200 Ctrl,

@@ -1,10 +1,10 @@
 #include "app/utils/server_conf.h"
 
-#include <memory>
-
 #include "app/utils/app_util.h"
+#include "app/utils/json_reader.h"
 #include "app/utils/server_defaults.h"
 #include "base/file/file_util.h"
+#include "base/log/log.h"
 #include "base/util/string_util.h"
 
 namespace {
@@ -16,14 +16,6 @@ int LeadingNumber(const std::string& text) {
   int value = 0;
   velt::ParseDecimalInt(text, &value);  // a partial parse is what these files hold
   return value;
-}
-
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
 }
 
 // The text after the first |scheme| in |domain|; false when it has none.
@@ -48,8 +40,11 @@ ServerConf::ServerConf(const std::wstring& program_dir)
     : program_dir_(program_dir),
       conf_path_(velt::UTF16ToUTF8(program_dir + L"server_conf.json")) {
   std::string text;
-  if (!velt::ReadWholeFile(velt::UTF8ToUTF16(conf_path_), text) || !ParseJson(text, conf_))
-    conf_ = Json::Value();
+  if (!velt::ReadWholeFile(velt::UTF8ToUTF16(conf_path_), text))
+    return;  // no file: the built-in values apply
+  std::string error;
+  if (!ReadJson(text, conf_, &error))
+    VLOG(LV_ERR, "server_conf.json could not be read, built-in values apply: %s", error.c_str());
 }
 
 bool ServerConf::ReadProgramFile(const wchar_t* name, std::string& text) const {

@@ -59,6 +59,43 @@ class ScopedFileHandle {
   HANDLE handle_;
 };
 
+// How long an append waits for another process's append to the same file
+// (each takes well under a millisecond) before it shares the file anyway.
+constexpr DWORD kAppendWaitMs = 200;
+// A file refused that long is held by something else (a viewer that shares
+// no writing): lines in the next few seconds try once instead of waiting.
+constexpr ULONGLONG kRefusedPauseMs = 5000;
+std::atomic<ULONGLONG> g_refused_until{0};
+
+HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
+  return ::CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Opens the log for appending with write sharing refused: the open is the
+// lock between processes. While one process appends, the others' opens fail
+// with a sharing violation and are retried, so lines from several processes
+// neither tear nor get lost, only the first of them writes the byte-order
+// mark, and an append that meets no other writer costs nothing extra.
+// Readers that share writing (log viewers) are not disturbed.
+HANDLE OpenForAppend(const std::wstring& path) {
+  const ULONGLONG start = ::GetTickCount64();
+  const bool may_wait = start >= g_refused_until.load();
+  for (int attempt = 0;; ++attempt) {
+    HANDLE file = CreateForAppend(path, FILE_SHARE_READ);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION)
+      return file;
+    if (!may_wait) break;
+    if (::GetTickCount64() - start > kAppendWaitMs) {
+      g_refused_until.store(::GetTickCount64() + kRefusedPauseMs);
+      break;
+    }
+    ::Sleep(attempt < 16 ? 0 : 1);
+  }
+  // Somebody keeps the file open for writing: share it rather than lose the line.
+  return CreateForAppend(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
 bool WriteAll(HANDLE file, const char* data, size_t size) {
   while (size > 0) {
     DWORD written = 0;
@@ -257,15 +294,13 @@ void Log_Impl::Emit(uint32_t flags, const Target& target, const std::string& tex
     ScopedLock lock(lock_);
     _write(target.descriptor, text.data(), static_cast<unsigned>(text.size()));
   } else {
-    ScopedFileHandle file(::CreateFileW(target.path.c_str(), FILE_APPEND_DATA,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return;  // lost, for the debugger too
-    // Appending only: each write lands at the end of the file, also when
-    // other processes of the program append to it at the same time.
+    // The threads of this process take turns before the open, so that only
+    // other processes ever meet the file locked.
     ScopedLock lock(lock_);
-    // The mark is decided from the opened file, under the lock, so that two
-    // first lines at once cannot both write one.
+    ScopedFileHandle file(OpenForAppend(target.path));
+    if (!file.valid()) return;  // lost, for the debugger too
+    // The mark is decided from the opened file, which no other writer holds,
+    // so that two first lines at once cannot both write one.
     LARGE_INTEGER size = {};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart == 0) {
       std::string first(kByteOrderMark);

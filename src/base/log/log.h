@@ -160,8 +160,8 @@ void LogWriteW(const LogSite& site, const wchar_t* format, ...);
 inline bool LogLevelEnabled(int level) { return Log_Impl::GetInstance()->GetLevel() >= level; }
 
 // Keeps only the last `keep` bytes of the file at `path` once its size has
-// reached `limit` (binary copy to "<path>.old", which then takes the file's
-// place). No effect when the file is missing or smaller than `limit`; a
+// reached `limit` (binary copy to "<path>.old", which then replaces the file
+// in one step). No effect when the file is missing or smaller than `limit`; a
 // failed trim leaves the file as it was.
 void KeepFileTail(const wchar_t* path, int64_t limit, int64_t keep);
 inline void KeepFileTail(const std::wstring& path, int64_t limit, int64_t keep) {

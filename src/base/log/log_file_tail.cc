@@ -45,9 +45,10 @@ void KeepFileTail(const wchar_t* path, int64_t limit, int64_t keep) {
   if (!path || keep < 0) return;
   const std::wstring copy_path = std::wstring(path) + L".old";
   if (!CopyTail(path, copy_path, limit, keep)) return;
-  if (::DeleteFileW(path))
-    ::MoveFileW(copy_path.c_str(), path);
-  else
+  // One step, so that the log is always either the old file or its tail (a
+  // delete and a rename would strand the tail when a reader holds the file
+  // open with delete sharing). When the file cannot be replaced it stays.
+  if (!::MoveFileExW(copy_path.c_str(), path, MOVEFILE_REPLACE_EXISTING))
     ::DeleteFileW(copy_path.c_str());
 }
 
