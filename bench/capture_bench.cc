@@ -3,8 +3,8 @@
 //    bitmap alone (goal: at most 1.2 times);
 //  - the frosted-glass blur of a 1920 x 1080 picture, against a plain separable box blur of the
 //    same size written here (goal: at most 1.0 times).
-// Give it a display that large: xvfb-run -s "-screen 0 1920x1080x24" (a smaller screen copies
-// black beyond its edge, which changes only what is encoded).
+// It needs a screen that large: on a smaller one it says so and stops, and
+// bench/capture_bench_screen.sh runs it again on a 1920 x 1080 virtual screen of its own.
 #include <windows.h>
 
 #include <algorithm>
@@ -140,11 +140,17 @@ void FillPicture(std::vector<uint8_t>* pixels) {
 }  // namespace
 
 int main() {
+  const int screen_width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = ::GetSystemMetrics(SM_CYSCREEN);
+  if (screen_width < kWidth || screen_height < kHeight) {
+    std::printf("screen %dx%d is smaller than %dx%d: measured by capture_bench_screen on a "
+                "screen that large\n", screen_width, screen_height, kWidth, kHeight);
+    return 0;
+  }
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  std::printf("screen %dx%d, SSE level %d\n", ::GetSystemMetrics(SM_CXSCREEN),
-              ::GetSystemMetrics(SM_CYSCREEN), GetSseLevel());
+  std::printf("screen %dx%d, SSE level %d\n", screen_width, screen_height, GetSseLevel());
 
   HWND desktop = ShowDesktop();
   const std::wstring crop_file = TempPath(L"capture_bench_crop.png");
