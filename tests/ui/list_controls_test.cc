@@ -257,6 +257,7 @@ TEST_F(ListControlsTest, ComboDropDownSizeAndSelection) {
     item->SetText(text);
     EXPECT_TRUE(combo->Add(item));
   }
+  EXPECT_FALSE(combo->Add(nullptr));  // the list's refusal is the combo's answer
   EXPECT_EQ(combo->GetCount(), 3);
   EXPECT_EQ(combo->GetItemAt(0), nullptr);  // the combo's own children: none
   RECT drop = ui::CComboWnd::ComputeDropRect(combo);

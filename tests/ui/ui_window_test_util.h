@@ -68,8 +68,12 @@ class TestWindow : public ui::WindowImplBase {
   std::wstring GetSkinFolder() override { return folder_; }
   std::wstring GetSkinFile() override { return file_; }
   ui::Control* CreateControl(const std::wstring& name) override {
-    return name == L"Counted" ? new CountedControl() : nullptr;
+    if (name == L"Counted")
+      return new CountedControl();
+    return extra_controls ? extra_controls(name) : nullptr;
   }
+  // Further element names a test makes controls for.
+  static inline std::function<ui::Control*(const std::wstring&)> extra_controls;
   void InitWindow() override {
     if (on_init)
       on_init(this);

@@ -407,6 +407,68 @@ TEST_F(WindowTest, ContextMenuAfterRightButtonReachesTheControl) {
   CloseNow(hwnd, &record);
 }
 
+// A control that declares traits in its constructor, as controls that track their own drags or
+// show their own context menu do.
+class TraitControl : public ui::Control {
+ public:
+  explicit TraitControl(ui::ControlTrait trait) { SetTrait(trait); }
+};
+
+TEST_F(WindowTest, ControlTraitsDecideFocusLossAndContextMenu) {
+  TestWindow::extra_controls = [](const std::wstring& name) -> ui::Control* {
+    if (name == L"Dragger")
+      return new TraitControl(ui::ControlTrait::kReleasesCaptureOnFocusLoss);
+    if (name == L"OwnMenu")
+      return new TraitControl(ui::ControlTrait::kOwnContextMenu);
+    return nullptr;
+  };
+  skins_.Write(L"traits.xml",
+               L"<Window size=\"300,100\"><HBox>"
+               L"<Dragger name=\"drag\" width=\"100\" menu=\"true\"/>"
+               L"<OwnMenu name=\"own\" width=\"100\" menu=\"true\"/>"
+               L"<Control name=\"plain\" width=\"100\" menu=\"true\"/></HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"traits.xml", &record);
+  TestWindow::extra_controls = nullptr;
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  struct Case {
+    const wchar_t* name;
+    bool press_ends_on_focus_loss;
+    int menus;
+  } cases[] = {{L"drag", true, 1}, {L"own", false, 0}, {L"plain", false, 1}};
+  for (const Case& c : cases) {
+    ui::Control* control = window->FindControl(c.name);
+    ASSERT_NE(control, nullptr) << c.name;
+    int ups = 0;
+    int menus = 0;
+    control->AttachEvent(ui::EventType::ButtonUp, [&ups](ui::EventArgs*) {
+      ++ups;
+      return true;
+    });
+    control->AttachEvent(ui::EventType::Menu, [&menus](ui::EventArgs*) {
+      ++menus;
+      return true;
+    });
+    const LPARAM at = PointParam(Center(control));
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(hwnd, WM_KILLFOCUS, 0, at);
+    EXPECT_EQ(window->GetClickControl() == nullptr, c.press_ends_on_focus_loss) << c.name;
+    EXPECT_EQ(ups, c.press_ends_on_focus_loss ? 1 : 0) << c.name;
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+
+    POINT screen = Center(control);
+    ::ClientToScreen(hwnd, &screen);
+    ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), PointParam(screen));
+    EXPECT_EQ(menus, c.menus) << c.name;
+    EXPECT_EQ(window->GetClickControl(), nullptr) << c.name;
+    EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+  }
+  CloseNow(hwnd, &record);
+}
+
 TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
   skins_.Write(L"tip.xml",
                L"<Window size=\"200,80\"><HBox><Label name=\"t\" width=\"100\" height=\"stretch\" "

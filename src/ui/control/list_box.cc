@@ -232,11 +232,9 @@ bool ListBox::ButtonDown(EventArgs* event) {
 
 void ListBox::HandleEvent(EventArgs* event) {
   const EventType type = event->type;
+  // With the mouse off, mouse events belong to the parent.
   if (!mouse_enabled_ && IsMouseEvent(type)) {
-    if (parent_)
-      parent_->DispatchEvent(event);
-    else
-      ScrollableBox::HandleEvent(event);
+    Control::HandleEvent(event);
     return;
   }
   if (type == EventType::KeyDown) {

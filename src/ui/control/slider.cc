@@ -73,11 +73,9 @@ void Slider::SetValueFromPoint(POINT point) {
 
 void Slider::HandleEvent(EventArgs* event) {
   const EventType type = event->type;
+  // With the mouse off, mouse events belong to the parent.
   if (!mouse_enabled_ && IsMouseEvent(type)) {
-    if (parent_)
-      parent_->DispatchEvent(event);
-    else
-      Control::HandleEvent(event);
+    Control::HandleEvent(event);
     return;
   }
   switch (type) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/core/global_resources.h"
@@ -77,6 +78,23 @@ TextFont MakeFont(HDC dc, int font_index) {
 // Copies of the generic typographic format, the base of every text call.
 std::unique_ptr<Gdiplus::StringFormat> MakeTypographicFormat() {
   return std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormat::GenericTypographic());
+}
+
+// The start and end of band |index| (0 first, 1 middle, 2 last) of the span from |start| to
+// |end| whose first and last bands are |first| and |last| long.
+std::pair<LONG, LONG> Band(LONG start, LONG end, LONG first, LONG last, int index) {
+  if (index == 0)
+    return {start, start + first};
+  if (index == 1)
+    return {start + first, end - last};
+  return {end - last, end};
+}
+
+// Part (column, row) of the nine-grid |corner| makes of |rect|.
+RECT NineGridPart(const RECT& rect, const RECT& corner, int column, int row) {
+  const auto x = Band(rect.left, rect.right, corner.left, corner.right, column);
+  const auto y = Band(rect.top, rect.bottom, corner.top, corner.bottom, row);
+  return RECT{x.first, y.first, x.second, y.second};
 }
 
 class StretchModeScope {
@@ -189,16 +207,9 @@ void Painter::DrawImage(HDC dc, bool layered, const RECT& paint, HBITMAP bitmap,
   StretchModeScope stretch_mode(dc, HALFTONE);
   HDC source_dc = memory_dc.Get();
 
-  auto part = [&](const RECT& part_dest, const RECT& part_source) {
-    if (Meets(part_dest, paint))
-      BlitPart(dc, layered, part_dest, source_dc, part_source, alpha, fade);
-  };
-
   // The middle.
-  const RECT inner_dest = {dest.left + corner.left, dest.top + corner.top,
-                           dest.right - corner.right, dest.bottom - corner.bottom};
-  const RECT inner_source = {source.left + corner.left, source.top + corner.top,
-                             source.right - corner.right, source.bottom - corner.bottom};
+  const RECT inner_dest = NineGridPart(dest, corner, 1, 1);
+  const RECT inner_source = NineGridPart(source, corner, 1, 1);
   if (Meets(inner_dest, paint)) {
     if (!xtiled && !ytiled)
       BlitPart(dc, layered, inner_dest, source_dc, inner_source, alpha, fade);
@@ -207,45 +218,19 @@ void Painter::DrawImage(HDC dc, bool layered, const RECT& paint, HBITMAP bitmap,
                 ytiled);
   }
 
-  // The eight border parts.
-  if (corner.left > 0 && corner.top > 0) {
-    part({dest.left, dest.top, dest.left + corner.left, dest.top + corner.top},
-         {source.left, source.top, source.left + corner.left, source.top + corner.top});
-  }
-  if (corner.top > 0) {
-    part({dest.left + corner.left, dest.top, dest.right - corner.right, dest.top + corner.top},
-         {source.left + corner.left, source.top, source.right - corner.right,
-          source.top + corner.top});
-  }
-  if (corner.right > 0 && corner.top > 0) {
-    part({dest.right - corner.right, dest.top, dest.right, dest.top + corner.top},
-         {source.right - corner.right, source.top, source.right, source.top + corner.top});
-  }
-  if (corner.left > 0) {
-    part({dest.left, dest.top + corner.top, dest.left + corner.left, dest.bottom - corner.bottom},
-         {source.left, source.top + corner.top, source.left + corner.left,
-          source.bottom - corner.bottom});
-  }
-  if (corner.right > 0) {
-    part({dest.right - corner.right, dest.top + corner.top, dest.right,
-          dest.bottom - corner.bottom},
-         {source.right - corner.right, source.top + corner.top, source.right,
-          source.bottom - corner.bottom});
-  }
-  if (corner.left > 0 && corner.bottom > 0) {
-    part({dest.left, dest.bottom - corner.bottom, dest.left + corner.left, dest.bottom},
-         {source.left, source.bottom - corner.bottom, source.left + corner.left, source.bottom});
-  }
-  if (corner.bottom > 0) {
-    part({dest.left + corner.left, dest.bottom - corner.bottom, dest.right - corner.right,
-          dest.bottom},
-         {source.left + corner.left, source.bottom - corner.bottom, source.right - corner.right,
-          source.bottom});
-  }
-  if (corner.right > 0 && corner.bottom > 0) {
-    part({dest.right - corner.right, dest.bottom - corner.bottom, dest.right, dest.bottom},
-         {source.right - corner.right, source.bottom - corner.bottom, source.right,
-          source.bottom});
+  // The eight border parts, row by row; a part whose corner size is 0 is left out.
+  const bool has_column[3] = {corner.left > 0, true, corner.right > 0};
+  const bool has_row[3] = {corner.top > 0, true, corner.bottom > 0};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if ((row == 1 && column == 1) || !has_row[row] || !has_column[column])
+        continue;
+      const RECT part_dest = NineGridPart(dest, corner, column, row);
+      if (Meets(part_dest, paint)) {
+        BlitPart(dc, layered, part_dest, source_dc, NineGridPart(source, corner, column, row),
+                 alpha, fade);
+      }
+    }
   }
 }
 
