@@ -39,3 +39,24 @@ if(TARGET tessaly_app_cef)
     TIMEOUT 120)
   add_dependencies(app_renderer_bridge_test app_renderer_subprocess)
 endif()
+
+# The HTTP library binding and the request wrapper over a fake library.
+if(TARGET tessaly_app_core)
+  tessaly_add_test(NAME app_http_request_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/http_request_test.cc LIBS tessaly_app_core)
+endif()
+
+# The binding with real libraries from disk: libweft.dll beside the program, and one that lacks
+# functions.
+if(TARGET tessaly_app_core AND TARGET weft)
+  add_library(weft_partial SHARED ${CMAKE_CURRENT_SOURCE_DIR}/weft_partial_dll.cc)
+  target_compile_definitions(weft_partial PRIVATE WEFT_BUILDING_DLL)
+  target_link_libraries(weft_partial PRIVATE weft_api)
+  set_target_properties(weft_partial PROPERTIES PREFIX "lib"
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  tessaly_add_test(NAME app_http_library_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/http_library_test.cc
+    LIBS tessaly_app_core test_loopback_server TIMEOUT 120)
+  add_dependencies(app_http_library_test weft_partial)
+  tessaly_place_weft_beside(app_http_library_test)
+endif()

@@ -2,7 +2,8 @@
 
 The browser engine stand-in reports through its automation channel (JSON lines over TCP on
 127.0.0.1); `Program` starts a program with the channel switched on, collects its events and sends
-commands. `FakeServer` serves HTTP and HTTPS (self-signed) on 127.0.0.1 only.
+commands. `FakeServer` serves HTTP and HTTPS (self-signed) on 127.0.0.1 only, with scripted answers, and
+keeps every request.
 """
 import http.server
 import json
@@ -157,44 +158,109 @@ class Program:
             self._sock.close()
 
 
+class Answer:
+    """One scripted answer of FakeServer.
+
+    drop: close the connection without answering; drop_after: send the head with the full
+    Content-Length, then only this many body bytes, then close; rate: send the body at about
+    this many bytes per second; a 3xx status sends the body as the Location."""
+
+    def __init__(self, body=b"", status=200, mime="text/plain", delay=0, drop=False,
+                 drop_after=None, rate=0, headers=None):
+        self.body = body.encode() if isinstance(body, str) else body
+        self.status = status
+        self.mime = mime
+        self.delay = delay
+        self.drop = drop
+        self.drop_after = drop_after
+        self.rate = rate
+        self.headers = dict(headers or {})
+
+
+class Request:
+    """What one request carried, as the server received it."""
+
+    def __init__(self, method, target, headers, body, secure):
+        self.method = method
+        self.target = target
+        self.path = target.split("?")[0]
+        self.headers = headers  # list of (name, value) in order
+        self.body = body
+        self.secure = secure
+
+    def header(self, name, default=None):
+        for k, v in self.headers:
+            if k.lower() == name.lower():
+                return v
+        return default
+
+    def __repr__(self):
+        return "Request(%s %s)" % (self.method, self.target)
+
+
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
-    def do_GET(self):
-        route = self.server.routes.get(self.path.split("?")[0])
-        self.server.requests.append(self.path)
-        if route is None:
-            route = (404, "text/plain", b"not found", 0)
-        status, mime, body, delay = route
-        if delay:
-            time.sleep(delay)
-        self.send_response(status)
-        if 300 <= status < 400:
+    def _serve(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        record = Request(self.command, self.path, list(self.headers.items()), body,
+                         self.server.secure)
+        answer = self.server.owner._next_answer(record.path)
+        self.server.owner._record(record)
+        if answer.delay:
+            time.sleep(answer.delay)
+        if answer.drop:
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        body = answer.body
+        self.send_response(answer.status)
+        if 300 <= answer.status < 400 and body:
             self.send_header("Location", body.decode())
             body = b""
-        self.send_header("Content-Type", mime)
+        self.send_header("Content-Type", answer.mime)
         self.send_header("Content-Length", str(len(body)))
+        for k, v in answer.headers.items():
+            self.send_header(k, v)
         self.end_headers()
-        self.wfile.write(body)
+        if answer.drop_after is not None:
+            self.wfile.write(body[:answer.drop_after])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        if answer.rate:
+            step = max(1, answer.rate // 10)
+            for i in range(0, len(body), step):
+                self.wfile.write(body[i:i + step])
+                self.wfile.flush()
+                time.sleep(0.1)
+        else:
+            self.wfile.write(body)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = _serve
 
     def log_message(self, *args):
         pass
 
 
 class FakeServer:
-    """HTTP and HTTPS on 127.0.0.1 only, with per-path answers."""
+    """HTTP and HTTPS (self-signed for 127.0.0.1) on 127.0.0.1 only, with per-path answers and
+    every request kept for the test to read."""
 
     def __init__(self):
-        self.routes = {}
+        self.routes = {}  # path -> [answers], the last one repeats
         self.requests = []
+        self._lock = threading.Condition()
         self._dir = tempfile.mkdtemp(prefix="fakeserver")
         self.http = self._start(False)
         self.https = self._start(True)
 
     def _start(self, secure):
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _Handler)
-        server.routes = self.routes
-        server.requests = self.requests
+        server.owner = self
+        server.secure = secure
         server.daemon_threads = True
         if secure:
             cert, key = os.path.join(self._dir, "cert.pem"), os.path.join(self._dir, "key.pem")
@@ -210,11 +276,37 @@ class FakeServer:
         threading.Thread(target=server.serve_forever, daemon=True).start()
         return server
 
+    def _next_answer(self, path):
+        with self._lock:
+            answers = self.routes.get(path)
+            if not answers:
+                return Answer(b"not found", status=404)
+            return answers.pop(0) if len(answers) > 1 else answers[0]
+
+    def _record(self, request):
+        with self._lock:
+            self.requests.append(request)
+            self._lock.notify_all()
+
     def add(self, path, body, status=200, mime="text/html", delay=0):
-        """Answers GET path; for a 3xx status the body is the Location."""
-        if isinstance(body, str):
-            body = body.encode()
-        self.routes[path] = (status, mime, body, delay)
+        """Answers every request to path; for a 3xx status the body is the Location."""
+        self.add_sequence(path, [Answer(body, status, mime, delay)])
+
+    def add_answer(self, path, answer):
+        self.add_sequence(path, [answer])
+
+    def add_sequence(self, path, answers):
+        """Requests to path get these answers (Answer) in order; the last one repeats."""
+        with self._lock:
+            self.routes[path] = list(answers)
+
+    def requests_to(self, path):
+        with self._lock:
+            return [r for r in self.requests if r.path == path]
+
+    def wait_for_requests(self, count, timeout=10):
+        with self._lock:
+            return self._lock.wait_for(lambda: len(self.requests) >= count, timeout)
 
     def url(self, path, secure=False):
         server = self.https if secure else self.http

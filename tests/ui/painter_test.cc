@@ -18,7 +18,8 @@ using ui_test::DibCanvas;
 constexpr RECT kEverywhere = {-10000, -10000, 10000, 10000};
 
 // A 32-bit DIB section not selected anywhere, as the image cache hands them out.
-velt::ScopedBitmap MakeSource(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
+velt::ScopedBitmap MakeSource(int width, int height,
+                              const std::function<uint32_t(int, int)>& pixel) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;

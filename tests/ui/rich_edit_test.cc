@@ -278,6 +278,27 @@ TEST_F(RichEditTest, LimitChangeReachesTheEngine) {
   EXPECT_EQ(edit->GetText(), L"abcde");
 }
 
+TEST_F(RichEditTest, LinkClickIsAnEventOfTheEdit) {
+  ui::RichEdit* edit = Focus(L"multi");
+  edit->SetText(L"see www.example.com now");
+  std::wstring clicked;
+  edit->AttachEvent(ui::EventType::LinkClick, [&](ui::EventArgs* event) {
+    clicked = *reinterpret_cast<const std::wstring*>(event->lparam);
+    return true;
+  });
+  ENLINK link = {};
+  link.nmhdr.code = EN_LINK;
+  link.msg = WM_LBUTTONUP;
+  link.chrg.cpMin = 4;
+  link.chrg.cpMax = 19;
+  edit->OnTxNotify(EN_LINK, &link);
+  EXPECT_EQ(clicked, L"www.example.com");
+  link.msg = WM_MOUSEMOVE;  // only a release is a click
+  clicked.clear();
+  edit->OnTxNotify(EN_LINK, &link);
+  EXPECT_TRUE(clicked.empty());
+}
+
 TEST(ClipboardTextTest, BlocksAreReadUpToTheirNulOrTheirEnd) {
   const wchar_t with_nul[] = L"ab\0cd";
   EXPECT_EQ(ui::WideTextOfBlock(with_nul, sizeof(with_nul)), L"ab");

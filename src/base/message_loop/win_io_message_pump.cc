@@ -26,7 +26,8 @@ void WinIOMessagePump::WakeUp() {
 void WinIOMessagePump::WakeUpAt(int64_t due_time) { next_due_time_ = due_time; }
 
 bool WinIOMessagePump::RegisterIOHandler(HANDLE file, IOHandler* handler) {
-  return CreateIoCompletionPort(file, port_.Get(), reinterpret_cast<ULONG_PTR>(handler), 1) == port_.Get();
+  return CreateIoCompletionPort(file, port_.Get(), reinterpret_cast<ULONG_PTR>(handler), 1) ==
+         port_.Get();
 }
 
 bool WinIOMessagePump::WaitForIOCompletion(DWORD timeout) {

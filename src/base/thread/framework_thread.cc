@@ -32,7 +32,7 @@ RefPtr<MessageLoopProxy> FrameworkThread::message_loop_proxy() const {
   return proxy_;
 }
 
-bool FrameworkThread::Start(int loop_type) {
+bool FrameworkThread::Start(LoopType loop_type) {
   if (message_loop_ != nullptr)
     return true;
   loop_type_ = loop_type;
@@ -55,7 +55,7 @@ bool FrameworkThread::StartWithCustomLoop(std::shared_ptr<CustomLoopFactory> fac
   return Start(kCustomLoop);
 }
 
-void FrameworkThread::RunOnCurrentThread(int loop_type) {
+void FrameworkThread::RunOnCurrentThread(LoopType loop_type) {
   loop_type_ = loop_type;
   running_.store(true);
   dispatcher_ = nullptr;

@@ -47,6 +47,13 @@ class ScopedGeneric {
     return handle;
   }
 
+ protected:
+  // For out-parameters (Create...(&handle)): frees the held handle and lends its storage.
+  Handle* ReceiveStorage() {
+    Reset();
+    return &handle_;
+  }
+
  private:
   Handle handle_ = Traits::InvalidValue();
 };

@@ -19,13 +19,10 @@ struct KernelHandleTraits {
 };
 using ScopedHandle = ScopedGeneric<KernelHandleTraits>;
 
-// A directory search of FindFirstFileW, ended with FindClose.
-struct FindHandleTraits {
-  using Handle = HANDLE;
+// A directory search of FindFirstFileW (which fails with INVALID_HANDLE_VALUE), ended with
+// FindClose.
+struct FindHandleTraits : KernelHandleTraits {
   static HANDLE InvalidValue() { return INVALID_HANDLE_VALUE; }
-  static bool IsValid(HANDLE handle) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-  }
   static void Free(HANDLE handle) { ::FindClose(handle); }
 };
 using ScopedFindHandle = ScopedGeneric<FindHandleTraits>;

@@ -19,11 +19,6 @@ class ButtonTemplate : public LabelTemplate<Base> {
   void HandleEvent(EventArgs* event) override;
 };
 
-inline bool IsMouseEvent(EventType type) {
-  return static_cast<int>(type) >= static_cast<int>(EventType::MouseMove) &&
-         static_cast<int>(type) <= static_cast<int>(EventType::ScrollWheel);
-}
-
 template <typename Base>
 void ButtonTemplate<Base>::Activate() {
   if (!this->CanActivate() || !this->window_)

@@ -14,6 +14,7 @@
 #include "ui/core/global_resources.h"
 #include "ui/core/multi_language.h"
 #include "ui/core/painter.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
@@ -204,9 +205,7 @@ void LabelTemplate<Base>::SetAttribute(const std::wstring& name, const std::wstr
   } else if (name == L"disabledtextcolor") {
     SetStateTextColor(kControlStateDisabled, value);
   } else if (name == L"textpadding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    SetTextPadding(RECT{values[0], values[1], values[2], values[3]});
+    SetTextPadding(ReadRect(value));
   } else if (name == L"singleline") {
     SetSingleLine(value == L"true");
   } else {

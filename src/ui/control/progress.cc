@@ -5,6 +5,7 @@
 #include "base/util/string_util.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/painter.h"
+#include "ui/utils/ui_string_util.h"
 
 namespace ui {
 
@@ -12,13 +13,6 @@ namespace {
 
 // Single line, centred horizontally.
 constexpr UINT kProgressTextStyle = 0x21;
-
-std::wstring SkipLeadingBlanks(const std::wstring& value) {
-  size_t i = 0;
-  while (i < value.size() && value[i] <= L' ')
-    ++i;
-  return value.substr(i);
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "ui/layout/layout.h"
 #include "ui/utils/clipboard_text.h"
 #include "ui/utils/timer_manager.h"
+#include "ui/utils/ui_string_util.h"
 
 namespace ui {
 
@@ -24,12 +25,6 @@ constexpr UINT kCodePageUtf16 = 1200;
 // Left, top, no clipping.
 constexpr UINT kPromptTextStyle = 0x100;
 constexpr DWORD kCaretColor = 0xFF000000;
-
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
 
 bool IsMouseMessage(UINT message) {
   return message >= WM_MOUSEFIRST && message <= WM_MOUSEWHEEL;
@@ -41,13 +36,6 @@ bool IsKeyMessage(UINT message) {
 
 bool IsPrintableAscii(wchar_t ch) {
   return ch >= 0x20 && ch <= 0x7E;
-}
-
-std::wstring SkipLeadingBlanks(const std::wstring& value) {
-  size_t i = 0;
-  while (i < value.size() && value[i] <= L' ')
-    ++i;
-  return value.substr(i);
 }
 
 COLORREF ArgbToColorRef(DWORD argb) {
@@ -523,11 +511,9 @@ LRESULT RichEdit::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam, bool
 
 void RichEdit::HandleEvent(EventArgs* event) {
   const EventType type = event->type;
+  // With the mouse off, mouse events belong to the parent.
   if (!mouse_enabled_ && IsMouseEvent(type)) {
-    if (parent_)
-      parent_->DispatchEvent(event);
-    else
-      Control::HandleEvent(event);
+    Control::HandleEvent(event);
     return;
   }
   switch (type) {

@@ -11,12 +11,6 @@ namespace ui {
 
 namespace {
 
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
-
 // The image attributes of each part: "<prefix>normalimage" ... "<prefix>disabledimage".
 bool ReadStateImageAttribute(const std::wstring& name, const wchar_t* prefix, int* state) {
   static const wchar_t* const kSuffixes[] = {L"normalimage", L"hotimage", L"pushedimage",
@@ -466,8 +460,8 @@ RECT ScrollBar::RelativeToBar(const RECT& rect) const {
 }
 
 void ScrollBar::Paint(HDC dc, const RECT& paint) {
-  RECT overlap = {};
-  if (!::IntersectRect(&overlap, &paint, &rect_))
+  // The images clip to the painted part.
+  if (!::IntersectRect(&paint_rect_, &paint, &rect_))
     return;
   bk_images_.Paint(dc, state_);
   PaintButton1(dc);

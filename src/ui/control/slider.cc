@@ -5,19 +5,9 @@
 #include "base/util/string_util.h"
 #include "ui/core/box.h"
 #include "ui/core/window.h"
-#include "ui/utils/ui_string_util.h"
+#include "ui/utils/markup_values.h"
 
 namespace ui {
-
-namespace {
-
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
-
-}  // namespace
 
 Slider::Slider() = default;
 
@@ -83,11 +73,9 @@ void Slider::SetValueFromPoint(POINT point) {
 
 void Slider::HandleEvent(EventArgs* event) {
   const EventType type = event->type;
+  // With the mouse off, mouse events belong to the parent.
   if (!mouse_enabled_ && IsMouseEvent(type)) {
-    if (parent_)
-      parent_->DispatchEvent(event);
-    else
-      Control::HandleEvent(event);
+    Control::HandleEvent(event);
     return;
   }
   switch (type) {
@@ -158,15 +146,11 @@ void Slider::SetAttribute(const std::wstring& name, const std::wstring& value) {
     }
   }
   if (name == L"thumbsize") {
-    int values[2] = {0, 0};
-    ReadNumberList(value.c_str(), values, 2);
-    thumb_size_ = SIZE{values[0], values[1]};
+    thumb_size_ = ReadSize(value);
   } else if (name == L"step") {
     step_ = _wtoi(value.c_str());
   } else if (name == L"progressbarpadding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    SetProgressBarPadding(RECT{values[0], values[1], values[2], values[3]});
+    SetProgressBarPadding(ReadRect(value));
   } else {
     Progress::SetAttribute(name, value);
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/callback/weak_callback.h"
@@ -253,6 +254,17 @@ class Control : public PlaceHolder, public AnimationOwner {
   }
   // Hands the event to the parent's dispatch when there is a parent.
   void PassUp(EventArgs* event);
+
+  // The markup attribute table (control_markup.cc).
+  using AttributeSetter = std::function<void(Control& control, const std::wstring& value)>;
+  using AttributeSetterMap = std::unordered_map<std::wstring, AttributeSetter>;
+  static const AttributeSetterMap& AttributeSetters();
+  static AttributeSetterMap BasicAttributeSetters();
+  static void AddStateAttributeSetters(AttributeSetterMap* map);
+  static void AddAnimationAttributeSetters(AttributeSetterMap* map);
+  void SetStateAttribute(const std::wstring& value);
+  void SetBorderSizeAttribute(const std::wstring& value);
+  void SetSideBorderAttribute(LONG RECT::*side, const std::wstring& value);
   void OnBkImageLoaded(const std::wstring& path, std::shared_ptr<ImageInfo> info);
 
   ControlTrait traits_ = ControlTrait::kNone;

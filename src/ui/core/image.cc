@@ -8,6 +8,7 @@
 #include "base/win/scoped_com_ptr.h"
 #include "base/win/scoped_hdc.h"
 #include "ui/utils/dib_info.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/gdiplus_include.h"
 #include "ui/utils/ui_string_util.h"
 
@@ -26,9 +27,7 @@ void ApplyImagePair(const std::wstring& key, const std::wstring& value, ImageAtt
     RECT& rect = key == L"dest" ? attribute.dest
                  : key == L"source" ? attribute.source
                                     : attribute.corner;
-    int values[4];
-    ReadNumberList(value.c_str(), values, 4);
-    rect = {values[0], values[1], values[2], values[3]};
+    rect = ReadRect(value);
   } else if (key == L"fade") {
     attribute.fade = static_cast<BYTE>(std::wcstoul(value.c_str(), nullptr, 10) & 0xFF);
   } else if (key == L"xtiled") {

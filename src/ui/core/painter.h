@@ -27,6 +27,20 @@ class ScopedClip {
   bool active_ = false;
 };
 
+// Keeps the GDI+ fonts that text calls make for as long as it lives (one paint of a window):
+// making a font is the costly part of drawing or measuring a short text. Scopes nest; the
+// outermost one frees the fonts, always before GDI+ can be shut down. UI thread only.
+class ScopedTextFontCache {
+ public:
+  ScopedTextFontCache();
+  ScopedTextFontCache(const ScopedTextFontCache&) = delete;
+  ScopedTextFontCache& operator=(const ScopedTextFontCache&) = delete;
+  ~ScopedTextFontCache();
+
+ private:
+  bool outermost_;
+};
+
 // Static drawing routines of the framework. Colours are ARGB (alpha in the top byte); a fade is
 // a constant alpha (255 = none). Fonts are indexes into the global font list.
 class Painter {

@@ -5,7 +5,7 @@
 
 #include "ui/control/scroll_bar.h"
 #include "ui/core/window.h"
-#include "ui/utils/ui_string_util.h"
+#include "ui/utils/markup_values.h"
 
 namespace ui {
 
@@ -13,12 +13,6 @@ namespace {
 
 // The first scrollable box painted in the process loads the images in its view once.
 bool g_first_paint = true;
-
-bool IsMouseEvent(EventType type) {
-  const int t = static_cast<int>(type);
-  return t >= static_cast<int>(EventType::MouseMove) &&
-         t <= static_cast<int>(EventType::ScrollWheel);
-}
 
 bool IsActive(const ScrollBar* bar) {
   return bar != nullptr && bar->GetScrollRange() != 0;
@@ -150,67 +144,48 @@ void ScrollableBox::UpdateVerticalScrollBar(const RECT& rect, int required_heigh
   if (!vertical_bar_)
     return;
   const RECT p = scroll_bar_padding_;
+  const RECT padding = layout_->GetPadding();
   const RECT bar_rect = {rect.right - p.right - vertical_bar_->GetFixedWidth(), rect.top + p.top,
                          rect.right - p.right, rect.bottom - p.bottom};
-  const RECT padding = layout_->GetPadding();
   const int view = (rect.bottom - rect.top) - padding.top - padding.bottom;
-  const int overflow = required_height - view;
-  if (overflow > 0 && vertical_bar_->GetScrollRange() == 0) {
-    vertical_bar_->SetScrollRange(overflow);
-    vertical_bar_->SetScrollPos(0);
-    updating_ = true;
-    SetPos(rect_);
-    updating_ = false;
-    return;
-  }
-  if (vertical_bar_->GetScrollRange() == 0)
-    return;
-  if (overflow <= 0 && !updating_) {
-    vertical_bar_->SetScrollPos(0);
-    vertical_bar_->SetScrollRange(0);
-    SetPos(rect_);
-    return;
-  }
-  vertical_bar_->SetPos(bar_rect);
-  if (vertical_bar_->GetScrollRange() != overflow) {
-    const int old_pos = vertical_bar_->GetScrollPos();
-    vertical_bar_->SetScrollRange(std::abs(overflow));
-    if (vertical_bar_->GetScrollPos() < old_pos)
-      SetPos(rect_);
-  }
+  UpdateScrollBar(vertical_bar_.get(), bar_rect, required_height - view);
 }
 
 void ScrollableBox::UpdateHorizontalScrollBar(const RECT& rect, int required_width) {
   if (!horizontal_bar_)
     return;
   const RECT p = scroll_bar_padding_;
+  const RECT padding = layout_->GetPadding();
   const RECT bar_rect = {rect.left + p.left,
                          rect.bottom - p.bottom - horizontal_bar_->GetFixedHeight(),
                          rect.right - p.right, rect.bottom - p.bottom};
-  const RECT padding = layout_->GetPadding();
   const int view = (rect.right - rect.left) - padding.left - padding.right;
-  const int overflow = required_width - view;
-  if (overflow > 0 && horizontal_bar_->GetScrollRange() == 0) {
-    horizontal_bar_->SetScrollRange(overflow);
-    horizontal_bar_->SetScrollPos(0);
+  UpdateScrollBar(horizontal_bar_.get(), bar_rect, required_width - view);
+}
+
+void ScrollableBox::UpdateScrollBar(ScrollBar* bar, const RECT& bar_rect, int overflow) {
+  if (overflow > 0 && bar->GetScrollRange() == 0) {
+    // The bar has just become necessary: lay out again so that a solid bar takes its room.
+    bar->SetScrollRange(overflow);
+    bar->SetScrollPos(0);
     updating_ = true;
     SetPos(rect_);
     updating_ = false;
     return;
   }
-  if (horizontal_bar_->GetScrollRange() == 0)
+  if (bar->GetScrollRange() == 0)
     return;
   if (overflow <= 0 && !updating_) {
-    horizontal_bar_->SetScrollPos(0);
-    horizontal_bar_->SetScrollRange(0);
+    bar->SetScrollPos(0);
+    bar->SetScrollRange(0);
     SetPos(rect_);
     return;
   }
-  horizontal_bar_->SetPos(bar_rect);
-  if (horizontal_bar_->GetScrollRange() != overflow) {
-    const int old_pos = horizontal_bar_->GetScrollPos();
-    horizontal_bar_->SetScrollRange(std::abs(overflow));
-    if (horizontal_bar_->GetScrollPos() < old_pos)
+  bar->SetPos(bar_rect);
+  if (bar->GetScrollRange() != overflow) {
+    const int old_pos = bar->GetScrollPos();
+    bar->SetScrollRange(std::abs(overflow));
+    if (bar->GetScrollPos() < old_pos)
       SetPos(rect_);
   }
 }
@@ -379,11 +354,9 @@ void ScrollableBox::PlayRenderOffsetAnimation(int offset) {
 
 void ScrollableBox::HandleEvent(EventArgs* event) {
   const EventType type = event->type;
+  // With the mouse off, mouse events belong to the parent.
   if (!mouse_enabled_ && IsMouseEvent(type)) {
-    if (parent_)
-      parent_->DispatchEvent(event);
-    else
-      Control::HandleEvent(event);
+    Control::HandleEvent(event);
     return;
   }
   const bool vertical = IsVerticalBarActive() && vertical_bar_->IsEnabled();
@@ -463,9 +436,7 @@ void ScrollableBox::SetAttribute(const std::wstring& name, const std::wstring& v
     EnableScrollBars(vertical_bar_ != nullptr, true);
     horizontal_bar_->ApplyAttributeList(value);
   } else if (name == L"scrollbarpadding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    scroll_bar_padding_ = RECT{values[0], values[1], values[2], values[3]};
+    scroll_bar_padding_ = ReadRect(value);
   } else if (name == L"vscrollunit") {
     vertical_scroll_unit_ = _wtoi(value.c_str());
   } else if (name == L"scrollbarfloat") {

@@ -97,6 +97,9 @@ class ScrollableBox : public Box {
   // Height of the view less the horizontal bar when that bar is active.
   int GetPageHeight() const;
   void ShowBarsAnimated(bool show);
+  // Gives |bar| the range |overflow| and its place, laying the box out again when the bar
+  // appears, disappears or its position had to come down.
+  void UpdateScrollBar(ScrollBar* bar, const RECT& bar_rect, int overflow);
   void StepLine(bool up, int delta);
 
   std::unique_ptr<ScrollBar> vertical_bar_;

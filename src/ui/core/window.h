@@ -171,12 +171,12 @@ class Window : public virtual velt::SupportWeakCallback {
   }
 
   // Invalidates |rc| (client coordinates) and, for a layered window, posts WM_PAINT: the system
-  // sends none to a window updated with UpdateLayeredWindow.
+  // sends none to a window updated with UpdateLayeredWindow. Nothing without a tree, or while
+  // the whole client already waits for its paint.
   void Invalidate(const RECT& rc);
   // Set by controls whose layout changed; the next paint arranges them.
-  void SetUpdateNeeded() { update_needed_ = true; }
-  void SetArrange(bool arrange) { update_needed_ = arrange; }
-  bool IsArrangeNeeded() const { return update_needed_; }
+  void SetArrange(bool arrange) { arrange_needed_ = arrange; }
+  bool IsArrangeNeeded() const { return arrange_needed_; }
 
   HWND GetHWND() const { return hwnd_; }
   operator HWND() const { return hwnd_; }
@@ -248,6 +248,7 @@ class Window : public virtual velt::SupportWeakCallback {
   void EndClick(EventType type, WPARAM wparam, LPARAM lparam);
 
   // Painting helpers (window_paint.cc).
+  void InvalidateWholeClient();
   void AutoSizeToRoot(bool at_origin);
   void ArrangeTree(const RECT& client);
   void ArrangeIfNeeded(const RECT& client);
@@ -290,7 +291,8 @@ class Window : public virtual velt::SupportWeakCallback {
   SIZE round_corner_ = {0, 0};
   RECT caption_ = {0, 0, 0, 0};
   bool first_layout_ = true;
-  bool update_needed_ = false;
+  bool arrange_needed_ = false;
+  bool whole_client_invalid_ = false;  // until the next paint
   bool mouse_tracking_ = false;
   bool mouse_captured_ = false;
   bool layered_ = true;

@@ -31,18 +31,15 @@ bool Window::AttachDialog(Control* root) {
   }
   root_ = root;
   first_layout_ = true;
-  update_needed_ = true;
+  arrange_needed_ = true;
   if (root == nullptr)
     return false;
+  // A layered window gets no WM_PAINT of its own: without this a replaced tree would stay
+  // unpainted until some control happened to invalidate itself. Invalidated first, so that the
+  // controls' own invalidations while they join the window cost nothing.
+  InvalidateWholeClient();
   root->SetWindow(this, root->GetParent(), true);
   RegisterNames(root);
-  // A layered window gets no WM_PAINT of its own: without this a replaced tree would stay
-  // unpainted until some control happened to invalidate itself.
-  if (hwnd_ != nullptr && ::IsWindow(hwnd_)) {
-    RECT client = {};
-    ::GetClientRect(hwnd_, &client);
-    Invalidate(client);
-  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/win/scoped_gdi_object.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
@@ -278,10 +279,11 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM wparam, LPARAM, bool& handled) {
     RECT rc = {};
     ::GetWindowRect(hwnd_, &rc);
     ::OffsetRect(&rc, -rc.left, -rc.top);
-    HRGN region = ::CreateRoundRectRgn(0, 0, rc.right + 1, rc.bottom + 1, round_corner_.cx,
-                                       round_corner_.cy);
-    // The system owns the region from here on.
-    ::SetWindowRgn(hwnd_, region, TRUE);
+    velt::ScopedRegion region(::CreateRoundRectRgn(0, 0, rc.right + 1, rc.bottom + 1,
+                                                   round_corner_.cx, round_corner_.cy));
+    // The system owns the region once it took it.
+    if (::SetWindowRgn(hwnd_, region.Get(), TRUE))
+      region.Release();
   }
   return 0;
 }

@@ -36,11 +36,23 @@ bool IsAutoSized(const Control* control) {
 }  // namespace
 
 void Window::Invalidate(const RECT& rc) {
-  if (hwnd_ == nullptr)
+  // Before a tree is attached there is nothing to paint, and while the whole client waits for
+  // its paint a part of it adds nothing: building a skin invalidates hundreds of times, each a
+  // round trip to the window system.
+  if (hwnd_ == nullptr || root_ == nullptr || whole_client_invalid_)
     return;
   ::InvalidateRect(hwnd_, &rc, FALSE);
   if (IsLayeredStyle(hwnd_))
     ::PostMessageW(hwnd_, WM_PAINT, 0, 0);
+}
+
+void Window::InvalidateWholeClient() {
+  if (hwnd_ == nullptr || !::IsWindow(hwnd_))
+    return;
+  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  if (IsLayeredStyle(hwnd_))
+    ::PostMessageW(hwnd_, WM_PAINT, 0, 0);
+  whole_client_invalid_ = true;
 }
 
 void Window::SetRenderOffset(const POINT& offset) {
@@ -108,9 +120,9 @@ void Window::ArrangeTree(const RECT& client) {
 }
 
 void Window::ArrangeIfNeeded(const RECT& client) {
-  if (!update_needed_)
+  if (!arrange_needed_)
     return;
-  update_needed_ = false;
+  arrange_needed_ = false;
   if (::IsRectEmpty(&client))
     return;
   ArrangeTree(client);
@@ -148,13 +160,14 @@ RECT Window::PaintAreaWithOffscreenEdges(RECT paint, const RECT& client,
 }
 
 void Window::Paint() {
+  whole_client_invalid_ = false;
   if (::IsIconic(hwnd_)) {
     velt::ScopedPaint validate(hwnd_);
     return;
   }
   if (!paint_dc_.IsValid())
     paint_dc_.Reset(hwnd_);
-  if (update_needed_ && root_ != nullptr && root_->IsNeedsArrange() && IsAutoSized(root_))
+  if (arrange_needed_ && root_ != nullptr && root_->IsNeedsArrange() && IsAutoSized(root_))
     AutoSizeToRoot(false);
 
   RECT paint = {};
@@ -169,7 +182,11 @@ void Window::Paint() {
   velt::ScopedPaint scope(hwnd_);
   if (root_ == nullptr)
     return;
+  ScopedTextFontCache text_fonts;
+  // When this paint covers the whole client, what arranging invalidates is painted anyway.
+  whole_client_invalid_ = !surface_.IsValid() || (arrange_needed_ && root_->IsNeedsArrange());
   ArrangeIfNeeded(client);
+  whole_client_invalid_ = false;
   if (root_ == nullptr)  // a paint-time listener may have detached the tree
     return;
   if (!surface_.IsValid()) {

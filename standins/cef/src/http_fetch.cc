@@ -1,10 +1,10 @@
 #include "http_fetch.h"
 
 #include <windows.h>
-#include <winhttp.h>
 
 #include <mutex>
 
+#include "httpcore/http_exchange.h"
 #include "include/base/cef_logging.h"
 #include "scoped_handle.h"
 
@@ -56,80 +56,35 @@ void SplitContentType(const std::wstring& value, FetchResult* r) {
   if (cs != std::wstring::npos) r->charset = Narrow(v.substr(cs + 8));
 }
 
-int MapWinHttpError(DWORD err, DWORD secure_flags, int* cert_status) {
-  switch (err) {
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return ERR_NAME_NOT_RESOLVED;
-    case ERROR_WINHTTP_CANNOT_CONNECT: return ERR_CONNECTION_REFUSED;
-    case ERROR_WINHTTP_TIMEOUT: return ERR_TIMED_OUT;
-    case ERROR_WINHTTP_CONNECTION_ERROR: return ERR_CONNECTION_RESET;
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return ERR_INVALID_RESPONSE;
-    case ERROR_WINHTTP_OPERATION_CANCELLED: return ERR_ABORTED;
-    case ERROR_WINHTTP_INVALID_URL: return ERR_INVALID_URL;
-    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME: return ERR_UNKNOWN_URL_SCHEME;
-    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+// The engine's error code (and certificate status bits) of a failed exchange.
+int ToEngineError(httpcore::NetError error, int* cert_status) {
+  using httpcore::NetError;
+  switch (error) {
+    case NetError::kNone: return ERR_NONE;
+    case NetError::kNameNotResolved: return ERR_NAME_NOT_RESOLVED;
+    case NetError::kConnectionRefused: return ERR_CONNECTION_REFUSED;
+    case NetError::kTimedOut: return ERR_TIMED_OUT;
+    case NetError::kConnectionReset: return ERR_CONNECTION_RESET;
+    case NetError::kInvalidResponse: return ERR_INVALID_RESPONSE;
+    case NetError::kAborted: return ERR_ABORTED;
+    case NetError::kInvalidUrl: return ERR_INVALID_URL;
+    case NetError::kUnknownScheme: return ERR_UNKNOWN_URL_SCHEME;
+    case NetError::kSslProtocol: return ERR_SSL_PROTOCOL_ERROR;
+    case NetError::kCertCommonNameInvalid:
       *cert_status = CERT_STATUS_COMMON_NAME_INVALID;
       return ERR_CERT_COMMON_NAME_INVALID;
-    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case NetError::kCertDateInvalid:
       *cert_status = CERT_STATUS_DATE_INVALID;
       return ERR_CERT_DATE_INVALID;
-    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case NetError::kCertAuthorityInvalid:
       *cert_status = CERT_STATUS_AUTHORITY_INVALID;
       return ERR_CERT_AUTHORITY_INVALID;
-    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case NetError::kCertRevoked:
       *cert_status = CERT_STATUS_REVOKED;
       return ERR_CERT_REVOKED;
-    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-      return ERR_SSL_PROTOCOL_ERROR;
-    case ERROR_WINHTTP_SECURE_FAILURE:
-    case ERROR_WINHTTP_SECURE_INVALID_CERT:
-      if (secure_flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
-        *cert_status = CERT_STATUS_COMMON_NAME_INVALID;
-        return ERR_CERT_COMMON_NAME_INVALID;
-      }
-      if (secure_flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
-        *cert_status = CERT_STATUS_DATE_INVALID;
-        return ERR_CERT_DATE_INVALID;
-      }
-      if (secure_flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) {
-        *cert_status = CERT_STATUS_REVOKED;
-        return ERR_CERT_REVOKED;
-      }
-      // An unknown issuer (a self-signed certificate) and any failure the
-      // platform does not detail.
-      *cert_status = CERT_STATUS_AUTHORITY_INVALID;
-      return ERR_CERT_AUTHORITY_INVALID;
-    default: return ERR_FAILED;
+    case NetError::kFailed: break;
   }
-}
-
-struct WinHttpHandle {
-  HINTERNET h = nullptr;
-  explicit WinHttpHandle(HINTERNET handle) : h(handle) {}
-  ~WinHttpHandle() {
-    if (h) WinHttpCloseHandle(h);
-  }
-  WinHttpHandle(const WinHttpHandle&) = delete;
-  WinHttpHandle& operator=(const WinHttpHandle&) = delete;
-};
-
-void CALLBACK SecureFailureCallback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
-                                    DWORD info_len) {
-  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context && info &&
-      info_len >= sizeof(DWORD))
-    *reinterpret_cast<DWORD*>(context) = *static_cast<DWORD*>(info);
-}
-
-std::wstring QueryHeader(HINTERNET req, DWORD what) {
-  DWORD size = 0;
-  WinHttpQueryHeaders(req, what, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                      WINHTTP_NO_HEADER_INDEX);
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::wstring();
-  std::wstring out(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(req, what, WINHTTP_HEADER_NAME_BY_INDEX, &out[0], &size,
-                           WINHTTP_NO_HEADER_INDEX))
-    return std::wstring();
-  out.resize(size / sizeof(wchar_t));
-  return out;
+  return ERR_FAILED;
 }
 
 void ParseRawHeaders(const std::wstring& raw, FetchResult* r) {
@@ -148,101 +103,44 @@ void ParseRawHeaders(const std::wstring& raw, FetchResult* r) {
   }
 }
 
+// Collects the answer of one exchange.
+class FetchSink : public httpcore::ResponseSink {
+ public:
+  explicit FetchSink(FetchResult* result) : r_(result) {}
+  bool OnHead(const httpcore::ResponseHead& head) override {
+    r_->status = head.status;
+    r_->status_text = Narrow(head.status_text);
+    SplitContentType(head.content_type, r_);
+    ParseRawHeaders(head.raw_headers, r_);
+    return true;
+  }
+  bool OnData(const char* data, size_t size) override {
+    r_->body.append(data, size);
+    return true;
+  }
+
+ private:
+  FetchResult* r_;
+};
+
 // One HTTP exchange without following redirects.
-FetchResult FetchHttpOnce(const FetchRequest& request, const std::wstring& url) {
+FetchResult FetchHttpChecked(const FetchRequest& request, const std::wstring& url) {
   FetchResult r;
   r.final_url = url;
-  URL_COMPONENTS uc = {sizeof(uc)};
-  wchar_t host[256] = {}, path[4096] = {}, extra[4096] = {};
-  uc.lpszHostName = host;
-  uc.dwHostNameLength = 256;
-  uc.lpszUrlPath = path;
-  uc.dwUrlPathLength = 4096;
-  uc.lpszExtraInfo = extra;
-  uc.dwExtraInfoLength = 4096;
-  if (!WinHttpCrackUrl(url.c_str(), 0, 0, &uc)) {
-    r.error = ERR_INVALID_URL;
-    return r;
-  }
-  if (!IsLoopbackHost(host)) {
-    r.error = ERR_NAME_NOT_RESOLVED;
-    return r;
-  }
-  bool secure = uc.nScheme == INTERNET_SCHEME_HTTPS;
-  WinHttpHandle session(WinHttpOpen(L"CefStandin/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session.h) {
-    r.error = ERR_FAILED;
-    return r;
-  }
-  // The platform's default may stop at TLS 1.0; servers today want 1.2.
-  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1 | 0x00000200 /* TLS 1.1 */ | 0x00000800 /* TLS 1.2 */;
-  WinHttpSetOption(session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
-  int timeout = g_timeout_ms.load();
-  WinHttpSetTimeouts(session.h, timeout, timeout, timeout, timeout);
-  WinHttpHandle connect(WinHttpConnect(session.h, host, uc.nPort, 0));
-  if (!connect.h) {
-    r.error = MapWinHttpError(GetLastError(), 0, &r.cert_status);
-    return r;
-  }
-  std::wstring object = std::wstring(path) + extra;
-  if (object.empty()) object = L"/";
-  WinHttpHandle req(WinHttpOpenRequest(connect.h, request.method.c_str(), object.c_str(), nullptr,
-                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                       secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!req.h) {
-    r.error = MapWinHttpError(GetLastError(), 0, &r.cert_status);
-    return r;
-  }
-  WinHttpSetTimeouts(req.h, timeout, timeout, timeout, timeout);
-  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  WinHttpSetOption(req.h, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
-  if (request.ignore_cert_errors) {
-    DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
-                  SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
-    WinHttpSetOption(req.h, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof(flags));
-  }
-  DWORD secure_flags = 0;
-  WinHttpSetStatusCallback(req.h, &SecureFailureCallback, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
-  std::wstring headers;
-  for (const auto& h : request.headers) headers += h.first + L": " + h.second + L"\r\n";
-  BOOL sent = WinHttpSendRequest(
-      req.h, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-      headers.empty() ? 0 : static_cast<DWORD>(-1L),
-      request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data()),
-      static_cast<DWORD>(request.body.size()), static_cast<DWORD>(request.body.size()),
-      reinterpret_cast<DWORD_PTR>(&secure_flags));
-  if (!sent || !WinHttpReceiveResponse(req.h, nullptr)) {
-    DWORD err = GetLastError();
-    LOG(WARNING) << "fetch: request failed, error " << err << ", secure failure flags " << secure_flags;
-    r.error = MapWinHttpError(err, secure_flags, &r.cert_status);
-    return r;
-  }
-  DWORD status = 0, size = sizeof(status);
-  WinHttpQueryHeaders(req.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
-  r.status = static_cast<int>(status);
-  r.status_text = Narrow(QueryHeader(req.h, WINHTTP_QUERY_STATUS_TEXT));
-  SplitContentType(QueryHeader(req.h, WINHTTP_QUERY_CONTENT_TYPE), &r);
-  ParseRawHeaders(QueryHeader(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF), &r);
-  for (;;) {
-    if (request.cancel && request.cancel->load()) {
-      r.error = ERR_ABORTED;
-      return r;
-    }
-    DWORD avail = 0;
-    if (!WinHttpQueryDataAvailable(req.h, &avail)) {
-      r.error = MapWinHttpError(GetLastError(), 0, &r.cert_status);
-      return r;
-    }
-    if (avail == 0) break;
-    std::string chunk(avail, '\0');
-    DWORD read = 0;
-    if (!WinHttpReadData(req.h, &chunk[0], avail, &read)) {
-      r.error = MapWinHttpError(GetLastError(), 0, &r.cert_status);
-      return r;
-    }
-    r.body.append(chunk.data(), read);
+  httpcore::ExchangeRequest exchange;
+  exchange.url = url;
+  exchange.method = request.method;
+  exchange.body = request.body;
+  exchange.headers = request.headers;
+  exchange.user_agent = L"CefStandin/1.0";
+  exchange.ignore_cert_errors = request.ignore_cert_errors;
+  exchange.step_timeout_ms = g_timeout_ms.load();
+  exchange.cancel = request.cancel;
+  FetchSink sink(&r);
+  httpcore::NetError error = httpcore::Exchange(exchange, &sink);
+  if (error != httpcore::NetError::kNone) {
+    LOG(WARNING) << "fetch: request failed, error " << static_cast<int>(error);
+    r.error = ToEngineError(error, &r.cert_status);
   }
   return r;
 }
@@ -256,22 +154,6 @@ std::wstring ResolveLocation(const std::wstring& base, const std::wstring& locat
   size_t last = base.find_last_of(L'/');
   return (last == std::wstring::npos || last < scheme_end + 3 ? origin + L"/" : base.substr(0, last + 1)) +
          location;
-}
-
-// Some platforms (Wine) report a refused certificate only as a failed secure
-// channel. A second try that ignores certificate errors tells the two apart;
-// its answer is thrown away.
-FetchResult FetchHttpChecked(const FetchRequest& request, const std::wstring& url) {
-  FetchResult r = FetchHttpOnce(request, url);
-  if (r.error != ERR_SSL_PROTOCOL_ERROR || request.ignore_cert_errors) return r;
-  FetchRequest probe = request;
-  probe.ignore_cert_errors = true;
-  FetchResult p = FetchHttpOnce(probe, url);
-  if (p.error == 0) {
-    r.error = ERR_CERT_AUTHORITY_INVALID;
-    r.cert_status = CERT_STATUS_AUTHORITY_INVALID;
-  }
-  return r;
 }
 
 FetchResult FetchHttp(const FetchRequest& request) {
@@ -368,11 +250,6 @@ void ClearLoadRules() {
 int NetworkTimeout() { return g_timeout_ms.load(); }
 
 void SetNetworkTimeout(int timeout_ms) { g_timeout_ms = timeout_ms > 0 ? timeout_ms : 30000; }
-
-bool IsLoopbackHost(const std::wstring& host) {
-  std::wstring h = Lower(host);
-  return h == L"127.0.0.1" || h == L"localhost" || h == L"[::1]" || h == L"::1";
-}
 
 bool IsFetchableScheme(const std::wstring& url) {
   std::wstring u = Lower(url.substr(0, 8));

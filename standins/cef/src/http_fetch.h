@@ -53,7 +53,6 @@ int NetworkTimeout();
 FetchResult Fetch(const FetchRequest& request);
 
 const char* ErrorName(int error);
-bool IsLoopbackHost(const std::wstring& host);
 // Schemes the engine loads itself.
 bool IsFetchableScheme(const std::wstring& url);
 

@@ -1,0 +1,48 @@
+# The installer's resources: the payload "ZIP" 132 (a 7z archive of the client's files under
+# "release/"), the skin archive "ZIP" 133 (a ZIP of res/) and the icon, in the object library
+# setup_resources that the setup programs link.
+#
+# A shipped program joins the payload with
+#   set_property(GLOBAL APPEND PROPERTY TESSALY_PAYLOAD_TARGETS <target>)
+# in its own folder (configured before this one). Only names the uninstaller's lists delete may
+# ship, and programs link statically, so that uninstalling leaves the folder empty.
+set(PAYLOAD_STAGE ${CMAKE_CURRENT_BINARY_DIR}/payload_stage)
+set(PAYLOAD_7Z ${CMAKE_CURRENT_BINARY_DIR}/payload.7z)
+set(SKIN_ZIP ${CMAKE_CURRENT_BINARY_DIR}/skin.zip)
+set(SETUP_ICON ${CMAKE_CURRENT_LIST_DIR}/setup.ico)
+set(MAKE_PAYLOAD ${CMAKE_CURRENT_LIST_DIR}/make_payload.sh)
+
+file(GLOB_RECURSE PAYLOAD_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/themes/* ${CMAKE_SOURCE_DIR}/lang/*)
+get_property(payload_targets GLOBAL PROPERTY TESSALY_PAYLOAD_TARGETS)
+set(copy_programs)
+foreach(t IN LISTS payload_targets)
+  list(APPEND copy_programs COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${t}> ${PAYLOAD_STAGE}/release/)
+endforeach()
+
+add_custom_command(OUTPUT ${PAYLOAD_7Z}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PAYLOAD_STAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PAYLOAD_STAGE}/release
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/themes ${PAYLOAD_STAGE}/release/themes
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/lang ${PAYLOAD_STAGE}/release/lang
+  ${copy_programs}
+  COMMAND ${MAKE_PAYLOAD} ${PAYLOAD_7Z} ${PAYLOAD_STAGE}
+  DEPENDS ${PAYLOAD_DATA} ${payload_targets} ${MAKE_PAYLOAD}
+  COMMENT "Packing the installer payload"
+  VERBATIM)
+
+file(GLOB_RECURSE SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../res/*)
+add_custom_command(OUTPUT ${SKIN_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SKIN_ZIP}
+  COMMAND zip -q -r -X ${SKIN_ZIP} res
+  WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/..
+  DEPENDS ${SKIN_FILES}
+  COMMENT "Packing the setup skin archive"
+  VERBATIM)
+add_custom_target(setup_archives DEPENDS ${PAYLOAD_7Z} ${SKIN_ZIP})
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/setup_resources.rc.in
+               ${CMAKE_CURRENT_BINARY_DIR}/setup_resources.rc @ONLY)
+add_library(setup_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/setup_resources.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/setup_resources.rc PROPERTIES
+  OBJECT_DEPENDS "${PAYLOAD_7Z};${SKIN_ZIP};${SETUP_ICON}")
+add_dependencies(setup_resources setup_archives)

@@ -1,0 +1,119 @@
+#include "setup/main/shell_link.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/scoped_temp_dir.h"
+#include "setup/main/delete_path.h"
+#include "setup/main/install_lists.h"
+#include "setup/main/install_paths.h"
+
+namespace setup {
+namespace {
+
+struct LinkInfo {
+  bool loaded = false;
+  std::wstring path, folder, icon;
+  int icon_index = -1;
+};
+
+// Reads a shortcut back through the shell's link object.
+LinkInfo ReadLink(const std::wstring& file) {
+  LinkInfo info;
+  const HRESULT init = ::CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  IPersistFile* persist = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+      SUCCEEDED(persist->Load(file.c_str(), STGM_READ))) {
+    wchar_t buffer[MAX_PATH] = {};
+    link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH);
+    info.path = buffer;
+    buffer[0] = 0;
+    link->GetWorkingDirectory(buffer, MAX_PATH);
+    info.folder = buffer;
+    buffer[0] = 0;
+    link->GetIconLocation(buffer, MAX_PATH, &info.icon_index);
+    info.icon = buffer;
+    info.loaded = true;
+  }
+  if (persist)
+    persist->Release();
+  if (link)
+    link->Release();
+  if (SUCCEEDED(init))
+    ::CoUninitialize();
+  return info;
+}
+
+void ExpectLink(const std::wstring& file, const std::wstring& target, const std::wstring& folder) {
+  const LinkInfo info = ReadLink(file);
+  ASSERT_TRUE(info.loaded) << file;
+  EXPECT_EQ(info.path, target);
+  EXPECT_EQ(info.folder, folder);
+  EXPECT_EQ(info.icon, target);
+  EXPECT_EQ(info.icon_index, 0);
+}
+
+TEST(ShellLinkTest, SavesTargetFolderAndIcon) {
+  test_util::ScopedTempDir temp;
+  const std::wstring target = temp.File(L"app\\tessaly.exe");
+  ASSERT_TRUE(CreateShellLink(target, temp.File(L"a.lnk"), target));
+  ExpectLink(temp.File(L"a.lnk"), target, temp.File(L"app"));
+}
+
+TEST(ShellLinkTest, WorksWhateverCOMStateTheThreadIsIn) {
+  test_util::ScopedTempDir temp;
+  const std::wstring target = temp.File(L"tessaly.exe");
+  // Already initialised on this thread: CoInitialize answers S_FALSE.
+  ASSERT_EQ(::CoInitialize(nullptr), S_OK);
+  EXPECT_TRUE(CreateShellLink(target, temp.File(L"sta.lnk"), target));
+  EXPECT_EQ(::CoInitialize(nullptr), S_FALSE) << "the shortcut left COM uninitialised";
+  ::CoUninitialize();
+  ::CoUninitialize();
+  // A multithreaded apartment: CoInitialize answers RPC_E_CHANGED_MODE.
+  bool made = false;
+  std::thread mta([&] {
+    ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    made = CreateShellLink(target, temp.File(L"mta.lnk"), L"");
+    ::CoUninitialize();
+  });
+  mta.join();
+  EXPECT_TRUE(made);
+  ExpectLink(temp.File(L"sta.lnk"), target, temp.File(L"").substr(0, temp.path().size() - 1));
+  EXPECT_TRUE(ReadLink(temp.File(L"mta.lnk")).loaded);
+}
+
+TEST(ShellLinkTest, FailsForAFolderThatDoesNotExist) {
+  test_util::ScopedTempDir temp;
+  EXPECT_FALSE(CreateShellLink(temp.File(L"x.exe"), temp.File(L"missing\\x.lnk"), L""));
+}
+
+TEST(ShellLinkTest, InstallShortcuts) {
+  ResetInstallPathsForTesting();
+  SetInstallDir(L"C:\\Apps\\Tessaly");
+  CreateShortcuts();
+  const std::wstring menu = ExpandPathMacros(L"$STARTMENU/CorvaneTessaly", false);
+  const std::wstring exe = L"C:\\Apps\\Tessaly\\tessaly.exe";
+  ExpectLink(menu + L"\\\u542F\u52A8CorvaneTessaly.lnk", exe, L"C:\\Apps\\Tessaly");
+  ExpectLink(menu + L"\\\u5378\u8F7DCorvaneTessaly.lnk", L"C:\\Apps\\Tessaly\\uninstall.exe",
+             L"C:\\Apps\\Tessaly");
+  ExpectLink(menu + L".lnk", exe, L"C:\\Apps\\Tessaly");
+  ExpectLink(ExpandPathMacros(L"$DESKTOP/CorvaneTessaly.lnk", false), exe, L"C:\\Apps\\Tessaly");
+
+  // The uninstaller's shortcut entries remove them again.
+  for (const wchar_t* entry : {L"$STARTMENU/CorvaneTessaly\\*.*", L"$STARTMENU/CorvaneTessaly\\",
+                               L"$STARTMENU/CorvaneTessaly.lnk", L"$DESKTOP/CorvaneTessaly.lnk"})
+    DeletePathRecursive(ExpandPathMacros(entry, false));
+  EXPECT_EQ(::GetFileAttributesW(menu.c_str()), INVALID_FILE_ATTRIBUTES);
+  ResetInstallPathsForTesting();
+}
+
+}  // namespace
+}  // namespace setup
