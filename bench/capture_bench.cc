@@ -155,8 +155,7 @@ int main() {
   HWND desktop = ShowDesktop();
   const std::wstring crop_file = TempPath(L"capture_bench_crop.png");
   const std::wstring encode_file = TempPath(L"capture_bench_encode.png");
-  velt::ScopedBitmap reference = CropBitmap(CopyScreenBitmap(0, 0, kWidth, kHeight, 100).Get(),
-                                            0, 0, kWidth, kHeight);
+  velt::ScopedBitmap reference = CopyScreenBitmap(0, 0, kWidth, kHeight, 100);
   // The baseline: GDI+ encoding the same picture, handed over as a bitmap handle.
   CLSID png;
   FindImageEncoder(L"image/png", &png);

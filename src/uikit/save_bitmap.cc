@@ -1,12 +1,13 @@
 #include "uikit/save_bitmap.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cwctype>
 #include <memory>
 #include <vector>
 
+#include "base/win/scoped_hdc.h"
+#include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
-#include "uikit/screen_copy.h"
 
 namespace {
 
@@ -46,30 +47,20 @@ bool FindImageEncoder(const std::wstring& mime, CLSID* clsid) {
 
 namespace {
 
-// The part |r| of a 32-bit DIB section, read in place; null for other bitmaps.
-std::unique_ptr<Gdiplus::Bitmap> WrapSectionPart(HBITMAP bitmap, const RECT& r) {
-  DIBSECTION section = {};
-  if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) ||
-      section.dsBm.bmBits == nullptr || section.dsBm.bmBitsPixel != 32)
-    return nullptr;
-  const int height = std::abs(section.dsBmih.biHeight);
-  const int stride = section.dsBm.bmWidthBytes;
-  BYTE* first = static_cast<BYTE*>(section.dsBm.bmBits);
-  // Bottom-up rows: picture row y is memory row (height - 1 - y), and the rows go backwards.
-  const bool bottom_up = section.dsBmih.biHeight > 0;
-  const int top_row = bottom_up ? height - 1 - r.top : r.top;
-  BYTE* scan0 = first + static_cast<ptrdiff_t>(top_row) * stride + r.left * 4;
-  ::GdiFlush();
-  return std::make_unique<Gdiplus::Bitmap>(r.right - r.left, r.bottom - r.top,
-                                           bottom_up ? -stride : stride, PixelFormat32bppRGB,
-                                           scan0);
+// The pixels of |bitmap| as top-down 32-bit rows, whatever kind of bitmap it is and whichever
+// way its rows run; empty when they cannot be read.
+std::vector<uint32_t> ReadTopDownPixels(HBITMAP bitmap, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  BITMAPINFO info = ui::Dib32Info(width, -height);
+  velt::ScopedGetDC screen(nullptr);
+  if (::GetDIBits(screen.Get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) !=
+      height)
+    pixels.clear();
+  return pixels;
 }
 
 // The part of |bitmap| within |part| (the whole bitmap without one), cut to the picture.
-bool PartOf(HBITMAP bitmap, const RECT* part, RECT* r) {
-  BITMAP info = {};
-  if (!::GetObjectW(bitmap, sizeof(info), &info))
-    return false;
+bool PartOf(const BITMAP& info, const RECT* part, RECT* r) {
   const RECT all{0, 0, info.bmWidth, info.bmHeight};
   if (part == nullptr) {
     *r = all;
@@ -81,23 +72,24 @@ bool PartOf(HBITMAP bitmap, const RECT* part, RECT* r) {
 }  // namespace
 
 bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path, const RECT* part) {
+  BITMAP info = {};
   RECT r;
-  if (bitmap == nullptr || path.empty() || !PartOf(bitmap, part, &r))
+  if (bitmap == nullptr || path.empty() || !::GetObjectW(bitmap, sizeof(info), &info) ||
+      !PartOf(info, part, &r))
     return false;
   const std::wstring mime = MimeTypeFor(path);
   CLSID encoder;
   if (mime.empty() || !FindImageEncoder(mime, &encoder))
     return false;
-  std::unique_ptr<Gdiplus::Bitmap> picture = WrapSectionPart(bitmap, r);
-  velt::ScopedBitmap crop;
-  if (!picture) {
-    // Another kind of bitmap: through a copy of the part.
-    crop = CropBitmap(bitmap, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (!crop)
-      return false;
-    picture = WrapSectionPart(crop.Get(), RECT{0, 0, r.right - r.left, r.bottom - r.top});
-  }
-  if (!picture || picture->GetLastStatus() != Gdiplus::Ok)
+  std::vector<uint32_t> pixels = ReadTopDownPixels(bitmap, info.bmWidth, info.bmHeight);
+  if (pixels.empty())
     return false;
-  return picture->Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
+  // The part is read in place from the rows of the whole picture.
+  Gdiplus::Bitmap picture(r.right - r.left, r.bottom - r.top, info.bmWidth * 4,
+                          PixelFormat32bppRGB,
+                          reinterpret_cast<BYTE*>(&pixels[static_cast<size_t>(r.top) *
+                                                              info.bmWidth + r.left]));
+  if (picture.GetLastStatus() != Gdiplus::Ok)
+    return false;
+  return picture.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
 }

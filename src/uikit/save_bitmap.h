@@ -7,7 +7,7 @@
 
 // Writes |bitmap|, or its |part| cut to the picture, to |path| with the encoder that the file's
 // extension names (".png" gives PNG; ".bmp", ".jpg", ".jpeg", ".gif", ".tif" and ".tiff" their
-// own). A 32-bit DIB section is read in place. False, with nothing written, for another
+// own). Any kind of bitmap, either row order. False, with nothing written, for another
 // extension, an empty part or when the encoder fails. Needs GDI+ started.
 bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path, const RECT* part = nullptr);
 

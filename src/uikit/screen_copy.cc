@@ -1,6 +1,5 @@
 #include "uikit/screen_copy.h"
 
-#include <algorithm>
 
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
@@ -31,27 +30,4 @@ velt::ScopedBitmap CopyScreenBitmap(int left, int top, int width, int height, in
            SRCCOPY | CAPTUREBLT);
   selected.Reset();
   return bitmap;
-}
-
-velt::ScopedBitmap CropBitmap(HBITMAP source, int x, int y, int width, int height) {
-  BITMAP info = {};
-  if (source == nullptr || !::GetObjectW(source, sizeof(info), &info))
-    return velt::ScopedBitmap();
-  // A selection that reaches the right or bottom edge would otherwise take one pixel more.
-  width = std::min<int>(width, info.bmWidth - x);
-  height = std::min<int>(height, info.bmHeight - y);
-  if (x < 0 || y < 0 || width <= 0 || height <= 0)
-    return velt::ScopedBitmap();
-  velt::ScopedCreateDC source_dc = velt::CreateCompatibleDC(nullptr);
-  velt::ScopedCreateDC crop_dc = velt::CreateCompatibleDC(nullptr);
-  velt::ScopedSelectObject source_selected(source_dc.Get(), source);
-  // A 32-bit section, which the PNG writer encodes without another copy.
-  void* bits = nullptr;
-  velt::ScopedBitmap crop = CreateDib32(source_dc.Get(), width, height, &bits);
-  if (!crop)
-    return crop;
-  velt::ScopedSelectObject crop_selected(crop_dc.Get(), crop.Get());
-  ::BitBlt(crop_dc.Get(), 0, 0, width, height, source_dc.Get(), x, y, SRCCOPY);
-  crop_selected.Reset();
-  return crop;
 }

@@ -13,8 +13,4 @@ velt::ScopedBitmap CreateDib32(HDC dc, int width, int height, void** bits);
 // be read.
 velt::ScopedBitmap CopyScreenBitmap(int left, int top, int width, int height, int percent);
 
-// The part of |source| at (x, y) of width x height, cut to the picture, as a 32-bit DIB
-// section; empty when nothing of it lies inside.
-velt::ScopedBitmap CropBitmap(HBITMAP source, int x, int y, int width, int height);
-
 #endif  // UIKIT_SCREEN_COPY_H_

@@ -22,3 +22,5 @@ target_compile_definitions(uikit_capture_window_test PRIVATE UIKIT_SOURCE_DIR="$
 tessaly_add_test(NAME uikit_capture_tools_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_tools_test.cc LIBS uikit GUI TIMEOUT 180)
 target_compile_definitions(uikit_capture_tools_test PRIVATE UIKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+tessaly_add_test(NAME uikit_save_bitmap_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/save_bitmap_test.cc LIBS uikit)
