@@ -141,6 +141,9 @@ void SetupForm::StepPathPanel() {
       height = kPanelHeight;
       panel_flag_.Invalidate();
     }
+    // The folder text was laid out while the panel had no height; show it from its start.
+    if (auto* edit = dynamic_cast<ui::RichEdit*>(edit_path_))
+      edit->TxSendMessage(WM_HSCROLL, SB_LEFT, 0, nullptr);
   } else {
     height -= kPanelStep;
     if (height < 0) {
