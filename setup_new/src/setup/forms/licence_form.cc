@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 
+#include "base/log/log.h"
 #include "base/util/string_util.h"
 #include "base/win/scoped_handle.h"
 #include "setup/skin/skin_archive.h"
@@ -108,6 +109,11 @@ void LicenceForm::InitWindow() {
   LRESULT result = 0;
   info->TxSendMessage(EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream),
                       &result);
+  // Show the agreement from its first line, not where the insertion ended.
+  CHARRANGE start = {0, 0};
+  info->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start), nullptr);
+  info->TxSendMessage(WM_VSCROLL, SB_TOP, 0, nullptr);
+  VLOG(LV_APP, "licence: %d characters shown", static_cast<int>(info->GetText().size()));
 }
 
 bool LicenceForm::Notify(ui::EventArgs* event) {

@@ -11,6 +11,11 @@
 namespace setup {
 namespace {
 
+// The box's skin around its texts: caption 34, top padding 18, a gap of 16, the 30-pixel button
+// row and 16 below it.
+constexpr int kChromeHeight = 34 + 18 + 16 + 30 + 16;
+constexpr int kSubTextGap = 10;
+
 std::wstring Lookup(const std::wstring& id) {
   return ui::MutiLanSupport::GetInstance()->GetString(id);
 }
@@ -79,13 +84,16 @@ void MsgForm::InitWindow() {
     label->SetText(title);
   if (ui::Control* icon = FindControl(std::wstring(L"icon")))
     icon->SetBkImage(IconFile(icon_));
-  FitRichEdit(L"information", content);
+  int text_height = FitRichEdit(L"information", content);
   if (!sub_text_.empty())
-    FitRichEdit(L"information2", sub_text_);
+    text_height += kSubTextGap + FitRichEdit(L"information2", sub_text_);
   if (auto* path = dynamic_cast<ui::Label*>(FindControl(std::wstring(L"path")))) {
     path->SetText(path_);
     path->SetVisible(!path_.empty());
+    if (!path_.empty())
+      text_height += path->GetFixedHeight();
   }
+  GrowToFit(text_height);
   if (ui::Control* check = FindControl(std::wstring(L"checkbox")))
     check->SetVisible(false);  // the setup programs never ask with a check box
   for (int i = 0; i < 3; ++i) {
@@ -103,16 +111,33 @@ void MsgForm::InitWindow() {
   }
 }
 
-void MsgForm::FitRichEdit(const wchar_t* name, const std::wstring& text) {
+int MsgForm::FitRichEdit(const wchar_t* name, const std::wstring& text) {
   auto* edit = dynamic_cast<ui::RichEdit*>(FindControl(std::wstring(name)));
   if (edit == nullptr)
-    return;
+    return 0;
   edit->SetText(text);
   const int width = edit->GetFixedWidth() > 0 ? edit->GetFixedWidth() : 305;
   const SIZE natural = edit->GetNaturalSize(width, 0);
   if (natural.cy > 0)
     edit->SetFixedHeight(natural.cy);
   edit->SetVisible(true);
+  return edit->GetFixedHeight() > 0 ? edit->GetFixedHeight() : 0;
+}
+
+void MsgForm::GrowToFit(int text_height) {
+  // A long text or path would otherwise run under the buttons: the box grows instead.
+  const int needed = kChromeHeight + text_height;
+  RECT rect = {};
+  ::GetWindowRect(GetHWND(), &rect);
+  RECT client = {};
+  ::GetClientRect(GetHWND(), &client);
+  const int shadow = (client.bottom - GetInitSize().cy) / 2;
+  const int skin_height = client.bottom - 2 * (shadow > 0 ? shadow : 0);
+  if (needed <= skin_height)
+    return;
+  ::SetWindowPos(GetHWND(), nullptr, 0, 0, rect.right - rect.left,
+                 rect.bottom - rect.top + needed - skin_height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MsgForm::Notify(ui::EventArgs* event) {

@@ -61,7 +61,9 @@ class MsgForm : public ui::WindowImplBase {
 
   MsgForm() = default;
   bool Notify(ui::EventArgs* event);
-  void FitRichEdit(const wchar_t* name, const std::wstring& text);
+  // Fills a text and sets its height to the text's; returns that height.
+  int FitRichEdit(const wchar_t* name, const std::wstring& text);
+  void GrowToFit(int text_height);
 
   std::wstring title_;
   int icon_ = kQuestion;
