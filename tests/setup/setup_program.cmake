@@ -51,3 +51,7 @@ foreach(variant with_client no_payload)
   target_link_options(tessalysetup_${variant} PRIVATE -municode)
   add_dependencies(tessalysetup_${variant} setup_archives setup_test_payload)
 endforeach()
+
+# The older list and combo controls of the setup programs' ui build.
+tessaly_add_test(NAME setup_older_controls_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/older_controls_test.cc LIBS ui_setup GUI)
