@@ -55,3 +55,7 @@ endforeach()
 # The older list and combo controls of the setup programs' ui build.
 tessaly_add_test(NAME setup_older_controls_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/older_controls_test.cc LIBS ui_setup GUI)
+tessaly_add_test(NAME setup_msg_form_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/msg_form_test.cc LIBS setup_forms GUI)
+target_compile_definitions(setup_msg_form_test PRIVATE
+  "SETUP_RES_DIR=L\"${CMAKE_SOURCE_DIR}/setup_new/src/setup/res/\"")
