@@ -218,7 +218,8 @@ def _hold(path, seconds):
     return holder
 
 
-def test_busy_file_retry_then_ignore(earlier_install, processes):
+def _update_over_busy_client(earlier_install, processes):
+    """An update while another program holds the client's file: the retry question shows."""
     folder = os.path.join(earlier_install, "orbanel")
     os.makedirs(folder)
     busy = os.path.join(folder, "tessaly.exe")
@@ -227,6 +228,11 @@ def test_busy_file_retry_then_ignore(earlier_install, processes):
     proc = _start(_setup("with_client"), "/tessaly-update=true")
     processes.append(proc)
     _wait("MsgForm", 60)
+    return proc, holder, busy
+
+
+def test_busy_file_retry_then_ignore(earlier_install, processes):
+    proc, holder, busy = _update_over_busy_client(earlier_install, processes)
     _screenshot("setup_retry_question.png")
     # Retry while the file is still held: the question comes again.
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_3[2])
@@ -244,14 +250,7 @@ def test_busy_file_retry_then_ignore(earlier_install, processes):
 
 
 def test_busy_file_released_then_retried(earlier_install, processes):
-    folder = os.path.join(earlier_install, "orbanel")
-    os.makedirs(folder)
-    busy = os.path.join(folder, "tessaly.exe")
-    holder = _hold(busy, 120)
-    processes.append(holder)
-    proc = _start(_setup("with_client"), "/tessaly-update=true")
-    processes.append(proc)
-    _wait("MsgForm", 60)
+    proc, holder, busy = _update_over_busy_client(earlier_install, processes)
     holder.kill()
     holder.wait(timeout=30)
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_3[2])
