@@ -12,6 +12,7 @@
 #include "ui/control/menu.h"
 #include "ui/control/tab_box.h"
 #include "ui/control/scroll_bar.h"
+#include "ui/control/slider.h"
 #include "ui/control/tree_view.h"
 #include "ui/core/global_resources.h"
 #include "ui_window_test_util.h"
@@ -208,6 +209,39 @@ TEST_F(ListControlsTest, ScrollItemToTopUsesContentOffsets) {
   EXPECT_FALSE(list_->ScrollItemToTop(L"nothing"));
 }
 
+TEST_F(ListControlsTest, ScrollChangeOnlyWhenThePositionMoves) {
+  int changes = 0;
+  list_->AttachEvent(ui::EventType::ScrollChange, [&](ui::EventArgs*) { ++changes; return true; });
+  list_->SetScrollPos(SIZE{0, 20});
+  EXPECT_EQ(changes, 1);
+  list_->SetScrollPos(SIZE{0, 20});
+  list_->SetScrollPos(SIZE{0, 5000});  // clamped to the range
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(list_->GetScrollPos().cy, 50);
+  list_->SetScrollPos(SIZE{0, 50});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ListControlsTest, SliderWheelReportsEachStepInsideTheRange) {
+  auto* slider = new ui::Slider();
+  slider->SetAttribute(L"min", L"1");
+  slider->SetAttribute(L"max", L"10");
+  slider->SetFixedWidth(100);
+  slider->SetFixedHeight(20);
+  ASSERT_TRUE(dynamic_cast<ui::Box*>(window_->GetRoot())->Add(slider));
+  slider->SetValue(9);
+  int changes = 0;
+  slider->AttachEvent(ui::EventType::ValueChange, [&](ui::EventArgs*) { ++changes; return true; });
+  for (int i = 0; i < 3; ++i) {
+    ui::EventArgs wheel;
+    wheel.type = ui::EventType::ScrollWheel;
+    wheel.wparam = 120;
+    slider->HandleEvent(&wheel);
+  }
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(slider->GetValue(), 10);
+}
+
 TEST_F(ListControlsTest, TabBoxKeepsItsIndexAndSendsSelect) {
   auto* tabs = dynamic_cast<ui::TabBox*>(window_->FindControl(std::wstring(L"tabs")));
   ASSERT_NE(tabs, nullptr);
@@ -333,6 +367,24 @@ TEST_F(ListControlsTest, ComboNearTheBottomOpensAbove) {
   const RECT drop = ui::CComboWnd::ComputeDropRect(combo);
   EXPECT_EQ(drop.bottom, y + combo_pos.top);
   EXPECT_EQ(drop.bottom - drop.top, 92);
+}
+
+TEST_F(ListControlsTest, ClickingTheComboOpensItsDropDown) {
+  auto* combo = dynamic_cast<ui::Combo*>(window_->FindControl(std::wstring(L"combo")));
+  auto* item = new ui::ListContainerElement();
+  item->SetFixedHeight(30);
+  combo->Add(item);
+  int clicks = 0;
+  combo->AttachClick([&](ui::EventArgs*) { ++clicks; return true; });
+  Click(Center(combo));
+  ASSERT_NE(combo->GetDropWindow(), nullptr);
+  EXPECT_EQ(clicks, 1);
+  HWND popup = combo->GetDropWindow()->GetHWND();
+  // A click elsewhere takes the focus away and closes the popup.
+  ::SendMessageW(popup, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd_), 0);
+  ASSERT_TRUE(PumpUntil([&] { return combo->GetDropWindow() == nullptr; }));
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(combo->GetCurSel(), -1);
 }
 
 TEST_F(ListControlsTest, ComboDestructionDeletesItsItems) {

@@ -7,6 +7,7 @@
 
 #include "ui/control/rich_edit.h"
 #include "ui/control/rich_edit_host.h"
+#include "ui/control/scroll_bar.h"
 #include "ui/core/global_resources.h"
 #include "ui/utils/clipboard_text.h"
 #include "ui_window_test_util.h"
@@ -22,7 +23,7 @@ using ui_window_test::WaitForFirstPaint;
 using ui_window_test::WindowRecord;
 
 const wchar_t kSkin[] =
-    L"<Window size=\"420,300\" shadowattached=\"false\">"
+    L"<Window size=\"420,360\" shadowattached=\"false\">"
     L"<VBox bkcolor=\"re_white\">"
     L"<RichEdit name=\"multi\" height=\"60\" prompttext=\"Say something\" promptcolor=\"re_red\"/>"
     L"<RichEdit name=\"single\" height=\"30\" multiline=\"false\" wantreturnmsg=\"true\"/>"
@@ -33,6 +34,8 @@ const wchar_t kSkin[] =
     L"<RichEdit name=\"readonly\" height=\"30\" readonly=\"true\" text=\"fixed\" "
     L"prompttext=\"never\" promptcolor=\"re_red\"/>"
     L"<RichEdit name=\"password\" height=\"30\" multiline=\"false\" password=\"true\"/>"
+    L"<RichEdit name=\"scrolled\" height=\"50\" vscrollbar=\"true\" "
+    L"vscrollbarstyle=\"autohidescroll=&quot;false&quot;\"/>"
     L"</VBox>"
     L"</Window>";
 
@@ -297,6 +300,33 @@ TEST_F(RichEditTest, LinkClickIsAnEventOfTheEdit) {
   clicked.clear();
   edit->OnTxNotify(EN_LINK, &link);
   EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(RichEditTest, EngineScrollRangeDrivesTheBarAndTheBarScrollsTheEngine) {
+  ui::RichEdit* edit = Edit(L"scrolled");
+  ui::ScrollBar* bar = edit->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetScrollRange(), 0);
+  std::wstring text;
+  for (int i = 0; i < 20; ++i)
+    text += L"line " + std::to_wstring(i) + L"\r";
+  edit->SetText(text);
+  PumpFor(50);
+  ASSERT_GT(bar->GetScrollRange(), 0);
+  EXPECT_TRUE(bar->IsVisible());
+  LRESULT first = -1;
+  edit->SetScrollPos(SIZE{0, 0});
+  edit->ScrollToTop();
+  edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &first);
+  EXPECT_EQ(first, 0);
+  edit->SetScrollPos(SIZE{0, bar->GetScrollRange() / 2});
+  edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &first);
+  EXPECT_GT(first, 0);
+  // Emptied again, the engine takes the range back and the bar hides.
+  edit->SetText(L"");
+  PumpFor(50);
+  EXPECT_EQ(bar->GetScrollRange(), 0);
+  EXPECT_FALSE(bar->IsVisible());
 }
 
 TEST(ClipboardTextTest, BlocksAreReadUpToTheirNulOrTheirEnd) {

@@ -15,6 +15,7 @@
 #include "ui/core/child_box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
+#include "ui/core/size_limits.h"
 #include "ui/core/window.h"
 
 namespace {
@@ -326,6 +327,17 @@ TEST_F(SkinBuilderTest, ClassNamingItselfIsAppliedOnce) {
   ASSERT_EQ(AsBox(root)->GetCount(), 1);
   EXPECT_EQ(AsBox(root)->GetItemAt(0)->GetFixedHeight(), 4);
   built_.reset();
+}
+
+TEST_F(SkinBuilderTest, ControlSizesFromMarkupAreBounded) {
+  ui::Control* root = Build(
+      L"<Window><Control width=\"30000\" height=\"auto\" minwidth=\"99999\" "
+      L"minheight=\"20\"/></Window>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetFixedWidth(), ui::kMaxControlExtent);
+  EXPECT_EQ(root->GetFixedHeight(), ui::kSizeAuto);  // the size words pass
+  EXPECT_EQ(root->GetMinWidth(), ui::kMaxControlExtent);
+  EXPECT_EQ(root->GetMinHeight(), 20);
 }
 
 TEST_F(SkinBuilderTest, IncludeCountAndControlTotalAreBounded) {

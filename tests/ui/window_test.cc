@@ -649,23 +649,29 @@ TEST_F(WindowTest, OrdinaryWindowCopiesTheBitmapToTheScreen) {
 
 TEST_F(WindowTest, HugeSkinSizeIsBoundedByTheScreens) {
   // A mutated skin once asked for a 3.6 GB off-screen bitmap and never painted.
-  skins_.Write(L"huge.xml",
-               L"<Window size=\"30000,30000\" mininfo=\"30000,30000\">"
-               L"<Control bkcolor=\"red\"/></Window>");
-  WindowRecord record;
-  TestWindow* window = OpenWindow(L"huge.xml", &record);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitForFirstPaint(window));
+  const wchar_t* skins[] = {
+      L"<Window size=\"30000,30000\" mininfo=\"30000,30000\"><Control bkcolor=\"red\"/>"
+      L"</Window>",
+      // An auto-sized root as large as its huge child.
+      L"<Window><VBox width=\"auto\" height=\"auto\"><Control width=\"30000\" "
+      L"height=\"30000\"/></VBox></Window>",
+  };
   const SIZE screens = {::GetSystemMetrics(SM_CXVIRTUALSCREEN),
                         ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  const SIZE limit = window->GetInitSize(false);
-  EXPECT_LE(limit.cx, screens.cx);
-  EXPECT_LE(limit.cy, screens.cy);
-  EXPECT_LE(window->GetMinInfo(false).cx, screens.cx);
-  const RECT corner = window->GetShadowCorner();
-  EXPECT_LE(window->GetOffscreenSize().cx, screens.cx + corner.left + corner.right);
-  EXPECT_LE(window->GetOffscreenSize().cy, screens.cy + corner.top + corner.bottom);
-  CloseNow(window->GetHWND(), &record);
+  for (const wchar_t* skin : skins) {
+    skins_.Write(L"huge.xml", skin);
+    WindowRecord record;
+    TestWindow* window = OpenWindow(L"huge.xml", &record);
+    ASSERT_NE(window, nullptr) << skin;
+    ASSERT_TRUE(WaitForFirstPaint(window)) << skin;
+    EXPECT_LE(window->GetInitSize(false).cx, screens.cx) << skin;
+    EXPECT_LE(window->GetInitSize(false).cy, screens.cy) << skin;
+    EXPECT_LE(window->GetMinInfo(false).cx, screens.cx) << skin;
+    const RECT corner = window->GetShadowCorner();
+    EXPECT_LE(window->GetOffscreenSize().cx, screens.cx + corner.left + corner.right) << skin;
+    EXPECT_LE(window->GetOffscreenSize().cy, screens.cy + corner.top + corner.bottom) << skin;
+    CloseNow(window->GetHWND(), &record);
+  }
 }
 
 // Alpha of the off-screen pixel (x, y).

@@ -1,6 +1,8 @@
 #ifndef UI_CONTROL_BUTTON_H_
 #define UI_CONTROL_BUTTON_H_
 
+#include <type_traits>
+
 #include "ui/control/label.h"
 
 namespace ui {
@@ -12,6 +14,8 @@ class ButtonTemplate : public LabelTemplate<Base> {
   ButtonTemplate() {
     this->text_style_ = kButtonTextStyle;
     this->SetTrait(ControlTrait::kClickable);
+    // Only the plain button serves as a standard caption button, not the box form.
+    this->SetTrait(ControlTrait::kCaptionButton, std::is_same_v<Base, Control>);
   }
 
   // Sends a click to itself when it can be activated and belongs to a window.

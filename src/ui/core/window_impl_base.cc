@@ -121,7 +121,7 @@ LRESULT WindowImplBase::OnCreate() {
   for (const wchar_t* name : kStandardButtons) {
     Control* control = FindControl(std::wstring(name));
     Control* button = control;
-    if (button == nullptr || !IsButton(button))
+    if (button == nullptr || !button->HasTrait(ControlTrait::kCaptionButton))
       continue;
     auto on_click = BindWeak([this](EventArgs* event) { return OnButtonClick(event); });
     button->AttachClick([on_click](EventArgs* event) { return on_click(event); });
