@@ -6,6 +6,7 @@
 #include "base/win/scoped_select_object.h"
 #include "ui/core/global_resources.h"
 #include "ui/utils/gdiplus_include.h"
+#include "uikit/capture_text_edit.h"
 #include "uikit/color_palette.h"
 #include "uikit/gaussian_blur.h"
 #include "uikit/mosaic_filter.h"
@@ -182,6 +183,8 @@ void CCaptureEdit::DiscardLayers() {
 void CCaptureEdit::Paint(HDC dc, const RECT& paint) {
   ui::Control::Paint(dc, paint);
   DrawUnits(dc);
+  if (text_box_ != nullptr)
+    text_box_->PaintFrame(dc);
 }
 
 bool CCaptureEdit::PrepareTexture(HDC dc, const DrawUnit& unit) {

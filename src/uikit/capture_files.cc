@@ -5,6 +5,7 @@
 
 #include "base/file/file_util.h"
 #include "base/util/string_util.h"
+#include "base/win/scoped_reg_key.h"
 
 std::wstring MakeGuidName() {
   GUID guid;
@@ -32,15 +33,14 @@ int ReadAppliedDpiPercent() {
   HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
   if (user32 == nullptr || ::GetProcAddress(user32, "SetProcessDPIAware") == nullptr)
     return 100;
-  HKEY key = nullptr;
+  velt::ScopedRegKey key;
   // Reading needs no more than read access.
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"CONTROL PANEL\\DESKTOP\\WINDOWMETRICS", 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"CONTROL PANEL\\DESKTOP\\WINDOWMETRICS", 0,
+                      KEY_READ | velt::kRegistryView, key.Receive()) != ERROR_SUCCESS)
     return 100;
   DWORD value = 0, size = sizeof(value), type = 0;
-  const LONG read = ::RegQueryValueExW(key, L"AppliedDPI", nullptr, &type,
+  const LONG read = ::RegQueryValueExW(key.Get(), L"AppliedDPI", nullptr, &type,
                                        reinterpret_cast<BYTE*>(&value), &size);
-  ::RegCloseKey(key);
   if (read != ERROR_SUCCESS || type != REG_DWORD || value == 0)
     return 100;
   return static_cast<int>(value * 100 / 96);

@@ -15,12 +15,14 @@ void CCaptureTextEdit::HandleEvent(ui::EventArgs* event) {
   ui::RichEdit::HandleEvent(event);
 }
 
+void CCaptureTextEdit::PaintFrame(HDC dc) {
+  velt::ScopedPen dotted(::CreatePen(PS_DOT, 1, frame_color_));
+  velt::ScopedSelectObject pen(dc, dotted.Get());
+  velt::ScopedSelectObject brush(dc, white_brush_.Get());
+  ::Rectangle(dc, box_.left - 3, box_.top - 3, box_.right + 3, box_.bottom + 3);
+}
+
 void CCaptureTextEdit::Paint(HDC dc, const RECT& paint) {
-  {
-    velt::ScopedPen dotted(::CreatePen(PS_DOT, 1, frame_color_));
-    velt::ScopedSelectObject pen(dc, dotted.Get());
-    velt::ScopedSelectObject brush(dc, white_brush_.Get());
-    ::Rectangle(dc, box_.left - 3, box_.top - 3, box_.right + 3, box_.bottom + 3);
-  }
+  PaintFrame(dc);
   ui::RichEdit::Paint(dc, paint);
 }

@@ -16,6 +16,10 @@ class CCaptureTextEdit : public ui::RichEdit {
   const RECT& GetBoxRect() const { return box_; }
   void SetFrameColor(COLORREF color) { frame_color_ = color; }
 
+  // The dotted frame on white, 3 pixels around the box. Painting a control stops at its own
+  // rectangle, so the canvas under the box paints it too, which is how it shows.
+  void PaintFrame(HDC dc);
+
   void HandleEvent(ui::EventArgs* event) override;
   void Paint(HDC dc, const RECT& paint) override;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "include/cef_app.h"
+#include "ui/control/label.h"
 #include "ui/control/slider.h"
 #include "uikit/brush_block.h"
 #include "uikit/capture_edit.h"
@@ -136,6 +137,29 @@ TEST_F(CaptureToolsTest, EachToolDrawsUndoesAndRedoes) {
   ASSERT_TRUE(WaitClosed(&outcome_));
   ASSERT_TRUE(outcome_.ok);
   EXPECT_EQ(kArea.right - kArea.left + 1, PictureSize(outcome_.path).cx);
+}
+
+TEST_F(CaptureToolsTest, ASecondSelectionShowsItsSizeBesideTheCursor) {
+  // Right click back to Idle, then drag a new area and hold the button.
+  SendMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, At(900, 800));
+  SendMessageW(hwnd_, WM_RBUTTONUP, 0, At(900, 800));
+  POINT screen{900, 800};
+  ClientToScreen(hwnd_, &screen);
+  SendMessageW(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(screen.x, screen.y));
+  ASSERT_EQ(kPhaseIdle, window_->GetPhase());
+  Press(hwnd_, 500, 300);
+  SetCursorPos(800, 500);
+  Move(hwnd_, 800, 500);
+  ASSERT_EQ(kPhaseSelecting, window_->GetPhase());
+  ui::Control* tip = window_->FindControl(L"size_tip");
+  ASSERT_NE(nullptr, tip);
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_EQ(L"(301*201)", dynamic_cast<ui::Label*>(window_->FindControl(L"tip_size"))->GetText());
+  EXPECT_FALSE(window_->FindControl(L"toolbar")->IsVisible());
+  Shoot(L"capture_selecting_size_tip");
+  Release(hwnd_, 800, 500);
+  EXPECT_FALSE(tip->IsVisible());
+  EXPECT_TRUE(window_->FindControl(L"toolbar")->IsVisible());
 }
 
 TEST_F(CaptureToolsTest, ChoosingTheCurrentToolAgainHidesThePalette) {

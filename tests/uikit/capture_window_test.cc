@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/utils/clipboard_util.h"
+#include "base/win/scoped_reg_key.h"
 #include "include/cef_app.h"
 #include "uikit/brush_block.h"
 #include "uikit/capture_edit.h"
@@ -238,15 +239,16 @@ TEST_F(CaptureWindowTest, SaveAsWritesTheChosenFileAndTheRequesterSeesACancel) {
 }
 
 TEST_F(CaptureWindowTest, AppliedDpi144ScalesTheFrozenScreenAndTheCrop) {
-  HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER,
-                                           L"Control Panel\\Desktop\\WindowMetrics", 0, nullptr,
-                                           0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  velt::ScopedRegKey key;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop\\WindowMetrics", 0,
+                            nullptr, 0, KEY_ALL_ACCESS | velt::kRegistryView, nullptr,
+                            key.Receive(), nullptr));
   DWORD dpi = 144;
-  RegSetValueExW(key, L"AppliedDPI", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dpi), sizeof(dpi));
+  RegSetValueExW(key.Get(), L"AppliedDPI", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dpi),
+                 sizeof(dpi));
   CaptureWindow* window = Open();
-  RegDeleteValueW(key, L"AppliedDPI");
-  RegCloseKey(key);
+  RegDeleteValueW(key.Get(), L"AppliedDPI");
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(150, window->GetDpiPercent());
   BITMAP frozen = {};

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/thread/framework_thread.h"
 #include "base/thread/thread_registry.h"
@@ -145,6 +146,48 @@ TEST_F(SetupDialogTest, SaveDialogResultReachesThreadOneAndTheRunnerIsRemoved) {
          GetTickCount() - start < 5000)
     Sleep(10);
   EXPECT_EQ(0u, AsyncModalRunnerManager::GetInstance()->GetRunnerCount());
+}
+
+TEST_F(SetupDialogTest, MultipleChoiceOpenDeliversEachExistingFile) {
+  test_util::ScopedTempDir dir(L"uikit_open_");
+  for (const wchar_t* name : {L"a.txt", L"b.txt"})
+    CloseHandle(CreateFileW((dir.path() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            0, nullptr));
+  auto* dialog = new CFileDialogEx();
+  dialog->mode = CFileDialogEx::kModeOpen;
+  dialog->ofn.Flags |= OFN_ALLOWMULTISELECT;
+  const std::wstring folder = dir.path();
+  dialog->ofn.lpstrInitialDir = folder.c_str();
+  std::vector<std::wstring> paths;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  dialog->callback = [&paths, done](int result, std::wstring path) {
+    EXPECT_NE(0, result);
+    paths.push_back(path);
+    if (paths.size() == 2)
+      SetEvent(done);
+  };
+  velt::ThreadRegistry::PostTask(velt::kThreadUI, [dialog] {
+    AsyncModalRunnerManager::GetInstance()->RunDialog(dialog);
+  });
+  HWND box = WaitForDialog();
+  ASSERT_NE(nullptr, box);
+  const int kFileNameBox = 1148;
+  SetDlgItemTextW(box, kFileNameBox, L"\"a.txt\" \"gone.txt\" \"b.txt\"");
+  PressButton(box, IDOK);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(done, 10000));
+  CloseHandle(done);
+  // The runner is gone once its results have been posted; wait for it so |paths| is complete.
+  const DWORD start = GetTickCount();
+  while (AsyncModalRunnerManager::GetInstance()->GetRunnerCount() != 0 &&
+         GetTickCount() - start < 5000)
+    Sleep(10);
+  ASSERT_EQ(2u, paths.size());
+  const wchar_t* names[] = {L"\\a.txt", L"\\b.txt"};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_GT(paths[i].size(), 6u);
+    EXPECT_EQ(0, _wcsicmp(names[i], paths[i].c_str() + paths[i].size() - 6)) << paths[i];
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(paths[i].c_str())) << paths[i];
+  }
 }
 
 TEST_F(SetupDialogTest, UnknownModeShowsNothingAndDeliversNothing) {
