@@ -125,7 +125,20 @@ def processes():
             proc.wait(timeout=30)
 
 
+def _shortcuts():
+    """The product's shortcut files anywhere in the prefix (start menu and desktop)."""
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(build_dir(), "wineprefix")
+    drive = os.path.join(prefix, "drive_c")
+    found = []
+    for folder, _, files in os.walk(drive):
+        found += [os.path.join(folder, f) for f in files
+                  if f.endswith("CorvaneTessaly.lnk") and "drive_c/windows" not in folder]
+    return found
+
+
 def test_update_installs_into_the_earlier_folder_without_input(earlier_install):
+    for link in _shortcuts():
+        os.remove(link)
     proc = _start(_setup(), "/TESSALY-UPDATE=true")
     try:
         assert proc.wait(timeout=120) == 0
@@ -136,6 +149,13 @@ def test_update_installs_into_the_earlier_folder_without_input(earlier_install):
     assert os.path.isfile(os.path.join(installed, "themes", "default", "global.xml"))
     assert "orbanel" in _reg("query", PRODUCT_KEY, "/v", "install_dir").stdout
     assert _reg("query", PRODUCT_KEY, "/v", "version").returncode == 0
+    uninstall = _reg("query",
+                     r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\CorvaneTessaly",
+                     "/v", "UninstallString")
+    assert "orbanel" in uninstall.stdout and '"' in uninstall.stdout
+    names = sorted(os.path.basename(link) for link in _shortcuts())
+    assert names.count("CorvaneTessaly.lnk") == 2, names  # start menu and desktop
+    assert "启动CorvaneTessaly.lnk" in names and "卸载CorvaneTessaly.lnk" in names
     log = _log_text()
     for line in ("------- start setup -------", "DelFile end", "Everything is Ok",
                  "CreateLink end", "WriteRegList end", "app: leave message loop"):
