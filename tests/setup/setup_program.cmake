@@ -59,3 +59,7 @@ tessaly_add_test(NAME setup_msg_form_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/msg_form_test.cc LIBS setup_forms GUI)
 target_compile_definitions(setup_msg_form_test PRIVATE
   "SETUP_RES_DIR=L\"${CMAKE_SOURCE_DIR}/setup_new/src/setup/res/\"")
+tessaly_add_test(NAME setup_older_combo_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/older_combo_window_test.cc LIBS ui_setup GUI)
+target_include_directories(setup_older_combo_window_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui
+                                                                  ${CMAKE_SOURCE_DIR}/tests)

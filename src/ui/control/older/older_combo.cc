@@ -166,8 +166,8 @@ bool Combo::SelectItem(int index, bool take_focus, bool trigger) {
 }
 
 bool Combo::DispatchEvent(EventArgs* event) {
-  HandleEvent(event);
-  return true;
+  // One function serves the control and its items: the combo's own listeners, then its handling.
+  return Box::DispatchEvent(event);
 }
 
 void Combo::HandleEvent(EventArgs* event) {
