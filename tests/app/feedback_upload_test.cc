@@ -150,8 +150,8 @@ TEST_F(FeedbackTest, OutcomeTable) {
 TEST_F(FeedbackTest, OlderArchiveThatCannotBeReplacedStopsTheUpload) {
   const std::wstring archive = UserFile(L"fb_1702.zip");
   ASSERT_GE(velt::WriteWholeFile(archive, "an older archive"), 0);
-  velt::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+  velt::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   UploadFeedback(record_);
   EXPECT_EQ(0u, http_.started());

@@ -122,8 +122,8 @@ TEST_F(NetworkTestTest, PingOfLoopbackEndsWhenItsOutputIsWritten) {
 TEST_F(NetworkTestTest, PollGivesUpAtTheLastPollWhileTheFileIsHeld) {
   const NetworkTestParams params = Params(L"127.0.0.1");
   ASSERT_GE(velt::WriteWholeFile(params[1], "still running"), 0);
-  velt::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+  velt::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   const struct {
     int poll;
