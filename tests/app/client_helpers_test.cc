@@ -1,5 +1,7 @@
 // Helpers every part of the client shares when it writes outside text into a script or a log, and
 // the small pieces of the browser client that need no engine.
+#include <objbase.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "app/cef/before_close_callbacks.h"
 #include "app/cef/client_handler.h"
 #include "app/cef/window_title.h"
+#include "app/utils/audio_devices.h"
 #include "app/utils/js_string_escape.h"
 #include "app/utils/url_redact.h"
 
@@ -97,6 +100,16 @@ TEST(BeforeCloseCallbacks, SubscriptionsEndWithTheirOwnerAlsoDuringANotification
   EXPECT_EQ(callbacks.size(), 1u);
   callbacks.Notify(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"first", "first"}));
+}
+
+TEST(AudioDevices, AppendsNamedDevicesAndSaysWhetherItAddedAny) {
+  ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  std::vector<AudioDevice> devices = {{L"kept", L"kept"}};
+  const bool added = EnumAudioCaptureDevices(devices);
+  EXPECT_EQ(added, devices.size() > 1);
+  EXPECT_EQ(devices.front().first, L"kept");
+  for (const AudioDevice& device : devices) EXPECT_FALSE(device.first.empty());
+  ::CoUninitialize();
 }
 
 }  // namespace

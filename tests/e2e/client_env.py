@@ -104,25 +104,16 @@ class ProgramFolder:
         raise AssertionError("log line %r not seen; log ends: %s" % (text, self.log()[-2000:]))
 
     def recorded(self):
-        try:
-            with open(self.recorder_file, encoding="utf-8") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
+        """What the recorder (the web and "tel" handler) was handed, one start a line."""
+        return _lines(self.recorder_file, "utf-8")
 
     def handed_over(self):
-        try:
-            with open(self.handover_file, encoding="utf-8") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
+        """What the hand-over reader read, one message a line."""
+        return _lines(self.handover_file, "utf-8")
 
     def probe_lines(self):
-        try:
-            with open(self.probe_file, encoding="utf-16-le") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
+        """The starts of the probe installer."""
+        return _lines(self.probe_file, "utf-8")
 
     # Starting.
     def start(self, args=(), env=None):
@@ -143,6 +134,14 @@ class ProgramFolder:
         for p in self.programs:
             p.close()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def _lines(path, encoding):
+    try:
+        with open(path, encoding=encoding) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
 
 
 def run_plain(exe, args=(), env=None, timeout=60):

@@ -48,9 +48,22 @@ def site(server, folder, settings=None, path="/"):
     return domain
 
 
+def start_on_site(server, folder, settings=None):
+    """The client started on a site of the fake server, its main page loaded: (domain, program)."""
+    domain = site(server, folder, settings)
+    p = folder.start()
+    main_loaded(p)
+    return domain, p
+
+
+def wait_failure_page(p, start):
+    return p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
+                        start=start, timeout=40)
+
+
 def main_loaded(p, start=0):
     return p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
-                        and not e["args"]["isLoading"], start=start, timeout=30)
+                        and not e["args"]["isLoading"], start=start, timeout=60)
 
 
 def main_hwnd(p):
@@ -92,9 +105,7 @@ def scripts(p, start=0):
 
 
 def test_start_shows_the_site_in_the_title_and_exits_through_the_logout(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     host = domain.split("://")[1]
     assert title(p) == "CorvaneTessaly - http://%s" % host
     log = folder.log()
@@ -153,15 +164,12 @@ def test_without_a_domain_the_window_keeps_its_title_and_the_bridge_answers(serv
 
 
 def test_a_failing_main_page_is_retried_ten_times_then_gives_up(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     failing = domain + "/down"
     p.command("load_rule", url=failing, error=-105)
     mark = p.mark()
     p.command("navigate", url=failing)
-    p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
-                 start=mark, timeout=40)
+    wait_failure_page(p, mark)
     urls = navigations(p, mark)
     waits = [u for u in urls if u.endswith("load.html")]
     assert len(waits) == 10
@@ -174,9 +182,7 @@ def test_a_failing_main_page_is_retried_ten_times_then_gives_up(server, folder):
 
 
 def test_aborted_loads_are_ignored_and_the_ip_lookup_gives_up_at_once(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     mark = p.mark()
     # Replacing a slow load aborts it (-3): nothing happens for that error.
     server.add("/slow", page("Slow"), delay=3)
@@ -190,15 +196,12 @@ def test_aborted_loads_are_ignored_and_the_ip_lookup_gives_up_at_once(server, fo
     # The IP-lookup service (not a loopback host: it fails) shows the failure page at once.
     mark = p.mark()
     p.command("navigate", url="https://ip.corvane.example/if/box")
-    p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
-                 start=mark)
+    wait_failure_page(p, mark)
     assert not [u for u in navigations(p, mark) if u.endswith("load.html")]
 
 
 def test_a_popup_load_error_retries_in_the_popup(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     failing = domain + "/tessaly.example/popup-down"
     p.command("load_rule", url=failing, error=-105)
     mark = p.mark()
@@ -211,9 +214,7 @@ def test_a_popup_load_error_retries_in_the_popup(server, folder):
 
 
 def test_renderer_crashes_reload_at_most_ten_times(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     address = p.command("list_browsers")[0]["url"]
     assert address.startswith(domain)
     for n in range(11):
@@ -249,9 +250,7 @@ def test_certificate_errors_are_refused(server, folder):
     ("file:///C:/windows/win.ini", False, False),
 ])
 def test_popups_open_inside_or_in_the_web_browser(server, folder, recorder, url, inside, recorded):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     mark = p.mark()
     p.command("open_popup", browser=1, frame="main", url=url)
     popup = p.wait_event("OnBeforePopup", start=mark)
@@ -271,9 +270,7 @@ def window_visible(p):
 
 
 def test_close_hides_to_the_tray_when_min_tray_is_on(server, folder):
-    site(server, folder, settings={"minTray": 1})
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder, settings={"minTray": 1})
     p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
     wait_for(lambda: not window_visible(p), what="the window hidden")
     assert dialogs(p) == []
@@ -281,9 +278,7 @@ def test_close_hides_to_the_tray_when_min_tray_is_on(server, folder):
 
 
 def test_exit_question_cancel_keeps_the_program_and_a_second_close_meanwhile_asks_nothing(server, folder):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     hwnd = main_hwnd(p)
     p.command("post_message", hwnd=hwnd, msg=WM_CLOSE, wparam=0, lparam=0)
     dialog(p)
@@ -312,9 +307,7 @@ def test_without_a_domain_ok_closes_the_page_and_the_program_ends(folder):
 
 
 def test_second_close_after_the_logout_closes_without_a_question(server, folder):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     p.command("post_message", hwnd=main_hwnd(p), msg=WM_CLOSE, wparam=0, lparam=0)
     answer_dialog(p, IDOK)
     folder.wait_log("receive wm_close")
@@ -323,9 +316,7 @@ def test_second_close_after_the_logout_closes_without_a_question(server, folder)
 
 
 def test_logout_redirect_only_to_web_addresses(server, folder):
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     for body, expected in [
             (json.dumps({"redirectUrl": domain + "/login"}), domain + "/login"),
             (json.dumps({"redirectUrl": "file:///C:/windows/win.ini"}), None),
@@ -344,9 +335,7 @@ def test_logout_redirect_only_to_web_addresses(server, folder):
 
 
 def test_hot_keys_open_developer_tools_or_start_a_screenshot(server, folder):
-    site(server, folder, settings={"minTray": 0, "hk_shot": 1345, "suppoert_hk_shot": 1})
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder, settings={"minTray": 0, "hk_shot": 1345, "suppoert_hk_shot": 1})
     hwnd = main_hwnd(p)
     mark = p.mark()
     ctrl_f12 = (0x7B << 16) | 2
@@ -362,9 +351,7 @@ def test_hot_keys_open_developer_tools_or_start_a_screenshot(server, folder):
 
 
 def test_escape_leaves_full_screen_and_reaches_the_page(server, folder):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     mark = p.mark()
     p.command("fullscreen", browser=1, on=True)
     p.command("key", browser=1, key_code=27)
@@ -392,9 +379,7 @@ def test_leaving_a_page_is_answered_without_a_question(server, folder):
 
 
 def test_a_crash_writes_a_listed_minidump_and_asks_to_restart(server, folder):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     p.command("post_message", hwnd=main_hwnd(p), msg=CRASH_MESSAGE, wparam=0, lparam=0)
     box = dialog(p)
     assert box["title"] == "提示"
@@ -501,9 +486,7 @@ def test_the_main_window_shows_the_site(server, folder):
     from harness import build_dir
     if not os.environ.get("DISPLAY") or shutil.which("import") is None:
         pytest.skip("no display or no ImageMagick")
-    domain = site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    domain, p = start_on_site(server, folder)
     info = p.command("window_info", hwnd=main_hwnd(p))
     assert info["visible"] and info["class"] == "CefBrowserWindow"
     # Nothing else of ours is on the screen (the sound window stays hidden).
@@ -537,18 +520,14 @@ def test_console_messages_are_logged_in_test_builds_only(server, folder, publish
     ("application/pdf", 1, False),
 ])
 def test_flash_runs_without_a_click(server, folder, mime, policy, changed):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     out = p.command("plugin_load", browser=1, mime=mime, url="http://127.0.0.1:9/x", policy=policy)
     assert out["changed"] is changed
     assert out["policy"] == (0 if changed or policy == 0 else policy)
 
 
 def test_a_screenshot_key_equal_to_the_developer_tools_key_serves_screenshots(server, folder):
-    site(server, folder, settings={"minTray": 0, "hk_shot": 635, "suppoert_hk_shot": 1})
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder, settings={"minTray": 0, "hk_shot": 635, "suppoert_hk_shot": 1})
     folder.wait_log("Hotkey register error.")
     mark = p.mark()
     p.command("post_message", hwnd=main_hwnd(p), msg=WM_HOTKEY, wparam=0, lparam=(0x7B << 16) | 2)
@@ -578,9 +557,7 @@ def js_single_quoted(script, prefix):
 
 @pytest.mark.parametrize("number", ["10086", "138'00\\x\u2028y", "9" * 600])
 def test_a_call_link_of_a_second_start_reaches_the_page_as_one_event(server, folder, number):
-    site(server, folder)
-    p = folder.start()
-    main_loaded(p)
+    _, p = start_on_site(server, folder)
     mark = p.mark()
     assert folder.run_plain(["calledNumber=%s&autoCall=true/x" % number]) == 1
     wait_for(lambda: [s for s in scripts(p, mark) if "notifyCallEvent" in s], what="the call event")

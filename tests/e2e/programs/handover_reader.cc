@@ -1,11 +1,12 @@
 // Plays the running client's side of the second-start hand-over: a message-only window of class
 // and title "WM_USER_MESSAGE_TO_CALL" that, on message 9912, waits a moment (a slow client), then
-// appends the text of "Corvane_Tessaly_SharedMemory" as one UTF-8 line to the file named by
+// appends the text of "Corvane_Tessaly_SharedMemory" as one line to the file named by
 // TESSALY_HANDOVER_FILE. It ends after --seconds=N (default 60).
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "append_line.h"
 
 namespace {
 
@@ -24,20 +25,7 @@ void Record() {
     }
     ::CloseHandle(mapping);
   }
-  text += L"\n";
-  wchar_t path[MAX_PATH] = {};
-  if (!::GetEnvironmentVariableW(L"TESSALY_HANDOVER_FILE", path, MAX_PATH)) return;
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string utf8(size, '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], size,
-                        nullptr, nullptr);
-  HANDLE file = ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-  ::CloseHandle(file);
+  AppendLineToFileOf(L"TESSALY_HANDOVER_FILE", text);
 }
 
 LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -7,6 +7,7 @@ set -euo pipefail
 probe=$1
 out=$2
 mkdir -p "$out"
+rm -f "$out"/update_*.exe "$out/signer.sha256"  # the signer does not overwrite
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cert() { # name subject

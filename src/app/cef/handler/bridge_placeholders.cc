@@ -14,10 +14,6 @@ void ShowImage(const std::wstring&, const std::string&, const std::wstring&) {
   Missing("picture viewer");
 }
 void OpenNetworkTest() { Missing("settings window"); }
-bool CreateCaptureWindow(const std::wstring&) {
-  Missing("capture window");
-  return false;
-}
 void ChatHelperSendMessage(const std::string&, bool) { Missing("chat helper"); }
 // Without the VoIP SDK the client reports one capture device and succeeds, as a machine with
 // a microphone would before the SDK answers.

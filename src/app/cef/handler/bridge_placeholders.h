@@ -1,8 +1,8 @@
 #ifndef APP_CEF_HANDLER_BRIDGE_PLACEHOLDERS_H_
 #define APP_CEF_HANDLER_BRIDGE_PLACEHOLDERS_H_
 
-// PLACEHOLDERS for the windows and services the bridge calls that other work brings: the capture
-// window, the picture viewer, the settings window's network test, VoIP, the chat helper's
+// PLACEHOLDERS for the windows and services the bridge calls that other work brings: the picture
+// viewer, the settings window's network test, VoIP, the chat helper's
 // messages and save-as. Each logs that it is not in this
 // build and does nothing; the merge of the real piece replaces its body here with the real call.
 
@@ -15,8 +15,6 @@ namespace bridge_placeholders {
 
 void ShowImage(const std::wstring& path, const std::string& id, const std::wstring& url);
 void OpenNetworkTest();
-// Creates and shows the capture window over |res_dir|; false when it cannot be created.
-bool CreateCaptureWindow(const std::wstring& res_dir);
 void ChatHelperSendMessage(const std::string& text, bool now);
 int DetectAudioDevice();
 int VoipInit();

@@ -25,11 +25,6 @@ void AnswerHeldQuery(bool success) {
 
 }  // namespace
 
-ScreenshotState& GetScreenshotState() {
-  static ScreenshotState state;
-  return state;
-}
-
 void SetScreenshotHost(ScreenshotHost* host) { g_host = host; }
 
 void HoldScreenshotQuery(orbanel_cef::QueryCallback callback) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cef/handler/bridge_query.h"
+#include "uikit/screenshot_state.h"
 
 // A screenshot, from the page (image/screenshot) or the hot key: optionally minimise the main
 // window, open the full-screen capture window a moment later, and when it closes answer the
@@ -14,16 +15,8 @@
 //
 // Thread: the engine's UI thread, all of it (the capture window runs there too).
 
-// The process's capture state. |running| is true exactly while a capture window is open; the
-// capture window clears it when it goes away and then calls |png_done| (its PNG mode) with
-// ok = (a picture was saved) and the picture's path (empty after a cancel).
-struct ScreenshotState {
-  bool running = false;
-  std::function<void(bool ok, const std::wstring& path)> png_done;
-  // The capture window's second output mode (the picture as bytes); the client never selects it.
-  std::function<void(const void* bits, size_t size)> bitmap_done;
-};
-ScreenshotState& GetScreenshotState();
+// The capture state it shares with the capture window: |running| is true exactly while a capture
+// window is open; the window clears it when it goes away and then calls |png_done|.
 
 // What the flow needs of the rest of the client. The program sets its own when it sets up the
 // bridge (DefaultScreenshotHost); tests set a double. Without one a start does nothing.

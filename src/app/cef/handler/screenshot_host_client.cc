@@ -1,13 +1,13 @@
 // The screenshot flow's view of the program: settings, the main browser, the capture window,
 // the clipboard and the engine's UI-thread tasks.
 #include "app/cef/client_handler.h"
-#include "app/cef/handler/bridge_placeholders.h"
 #include "app/cef/handler/screenshot_flow.h"
 #include "app/service/setting_service.h"
 #include "app/utils/app_util.h"
 #include "app/utils/clipboard_util.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "uikit/capture_window.h"
 
 namespace {
 
@@ -26,7 +26,14 @@ class ClientScreenshotHost : public ScreenshotHost {
     return browser ? browser->GetHost()->GetWindowHandle() : nullptr;
   }
   bool CreateCaptureWindow() override {
-    return bridge_placeholders::CreateCaptureWindow(GetUserResDir());
+    // A skinned window deletes itself with its final message.
+    CaptureWindow* capture = new CaptureWindow(GetUserResDir());
+    capture->SetSendInfo(L"");
+    HWND window = capture->Create(nullptr, L"CaptureWindow", WS_POPUP, 0, false, RECT{0, 0, 0, 0});
+    // After a failed creation the object may be gone already: it is not touched again.
+    if (!window || !::IsWindow(window)) return false;
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    return true;
   }
   void PostDelayed(std::function<void()> task, int delay_ms) override {
     CefPostDelayedTask(TID_UI, base::Bind(&RunTask, std::move(task)), delay_ms);
