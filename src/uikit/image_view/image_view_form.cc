@@ -130,7 +130,8 @@ void ImageViewForm::SetLoadingImage(const std::wstring& file, int width, int hei
   SetVisible(image_view_, false);
 }
 
-bool ImageViewForm::ShowImage(bool fit_window, bool no_save, std::wstring path) {
+bool ImageViewForm::ShowImage(bool fit_window, bool no_save, std::wstring path,
+                              std::unique_ptr<Gdiplus::Image> decoded) {
   if (path.empty())
     return false;
   image_path_.clear();
@@ -140,7 +141,7 @@ bool ImageViewForm::ShowImage(bool fit_window, bool no_save, std::wstring path) 
   SetVisible(progress_info_bg_, false);
   ApplyFrameState(::IsZoomed(hwnd_) != FALSE);
   image_path_ = path;
-  const int frames = image_view_ ? image_view_->SetImagePath(path) : 0;
+  const int frames = image_view_ ? image_view_->SetImagePath(path, std::move(decoded)) : 0;
   int width = 0, height = 0, border = 0;
   GetWindowSizeForImage(&width, &height, &border);
   const int window_width = std::max(width + border, image_view::kMinWindowWidth);

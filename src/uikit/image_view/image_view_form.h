@@ -9,12 +9,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "include/cef_base.h"
 #include "ui/control/label.h"
 #include "ui/core/window_impl_base.h"
+#include "ui/utils/gdiplus_include.h"
 
 class UiImageView;
 
@@ -28,8 +30,10 @@ class ImageViewForm : public ui::WindowImplBase, public CefBaseRefCounted {
   ~ImageViewForm() override;
 
   // Shows the picture file |path|; |fit_window| sizes the window to it, |no_save| disables the
-  // save button. False for an empty path.
-  bool ShowImage(bool fit_window, bool no_save, std::wstring path);
+  // save button; |decoded| is the file when the caller has loaded it already. False for an
+  // empty path.
+  bool ShowImage(bool fit_window, bool no_save, std::wstring path,
+                 std::unique_ptr<Gdiplus::Image> decoded = nullptr);
   // The loading animation; always true.
   bool ShowLoading();
   // The download percentage over the loading animation.

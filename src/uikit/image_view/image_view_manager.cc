@@ -22,10 +22,20 @@ namespace {
 // The status the library gives a request that was removed.
 constexpr int kStatusRemoved = 2;
 
-// GDI+'s status for loading |path| as a picture (0: it decodes).
-int ImageStatus(const std::wstring& path) {
-  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(path.c_str()));
-  return image ? static_cast<int>(image->GetLastStatus()) : static_cast<int>(Gdiplus::OutOfMemory);
+// |path| loaded as a picture, and GDI+'s status for it (0: it decodes; the picture is then set).
+struct LoadedPicture {
+  std::unique_ptr<Gdiplus::Image> image;
+  int status = Gdiplus::FileNotFound;
+};
+
+LoadedPicture LoadPicture(const std::wstring& path) {
+  LoadedPicture loaded;
+  loaded.image.reset(Gdiplus::Image::FromFile(path.c_str()));
+  loaded.status = loaded.image ? static_cast<int>(loaded.image->GetLastStatus())
+                               : static_cast<int>(Gdiplus::OutOfMemory);
+  if (loaded.status != Gdiplus::Ok)
+    loaded.image.reset();
+  return loaded;
 }
 
 bool FileExists(const std::wstring& path) {
@@ -92,9 +102,12 @@ bool ImageViewManager::ShowImage(const std::wstring& file_path, const std::strin
   EnsureForm();
   if (!current_url_.empty() && current_url_ != url_w)
     CancelDownload();  // a switch of picture stops the previous download
-  if (FileExists(file_path) && ImageStatus(file_path) == Gdiplus::Ok) {
+  LoadedPicture picture;
+  if (FileExists(file_path))
+    picture = LoadPicture(file_path);
+  if (picture.image) {
     if (form_)
-      form_->ShowImage(fit_window, no_save, file_path);
+      form_->ShowImage(fit_window, no_save, file_path, std::move(picture.image));
   } else if (url_w != current_url_) {
     ::DeleteFileW(file_path.c_str());  // a broken or partial file
     if (form_)
@@ -145,11 +158,13 @@ void ImageViewManager::HandleImageDownloaded(bool ok, int status, const Download
           download.url_w.c_str());
     return;
   }
-  const int image_status = ImageStatus(download.file_path);
+  LoadedPicture picture = LoadPicture(download.file_path);
+  const int image_status = picture.status;
   if (ok && status == 200 && image_status == Gdiplus::Ok) {
     request_id_ = -1;
     current_serial_ = 0;
-    form_->ShowImage(download.fit_window, download.no_save, download.file_path);
+    form_->ShowImage(download.fit_window, download.no_save, download.file_path,
+                     std::move(picture.image));
     ShowWindowOnTop();
     return;
   }
@@ -160,6 +175,7 @@ void ImageViewManager::HandleImageDownloaded(bool ok, int status, const Download
   request_id_ = -1;
   current_serial_ = 0;
   if (image_status == Gdiplus::Ok) {
+    picture.image.reset();  // release the file before removing it
     // A failed transfer that left something decodable: not trusted. The next request for the
     // address downloads it again.
     ::DeleteFileW(download.file_path.c_str());
@@ -182,15 +198,17 @@ bool ImageViewManager::ShowLocalImage(const std::wstring& file_path, bool fit_wi
   EnsureForm();
   std::wstring path = file_path;
   const bool exists = FileExists(file_path);
-  const int image_status = exists ? ImageStatus(file_path) : static_cast<int>(Gdiplus::FileNotFound);
-  if (!exists || image_status != Gdiplus::Ok) {
+  LoadedPicture picture;
+  if (exists)
+    picture = LoadPicture(file_path);
+  if (!picture.image) {
     VLOGW(LV_ERR, L"View image error, file_exist:%d, img:%d, file_path:%s", exists ? 1 : 0,
-          image_status, file_path.c_str());
+          picture.status, file_path.c_str());
     path = ErrorImagePath();
   }
   current_url_ = std::move(key);
   if (form_)
-    form_->ShowImage(fit_window, no_save, path);
+    form_->ShowImage(fit_window, no_save, path, std::move(picture.image));
   ShowWindowOnTop();
   return true;
 }

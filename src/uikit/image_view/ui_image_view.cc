@@ -17,13 +17,16 @@ int FrameCount(Gdiplus::Image* image) {
 UiImageView::UiImageView() = default;
 UiImageView::~UiImageView() = default;
 
-int UiImageView::SetImagePath(std::wstring path) {
+int UiImageView::SetImagePath(std::wstring path, std::unique_ptr<Gdiplus::Image> decoded) {
   round_percent_ = false;
   image_path_ = std::move(path);
   rotation_ = 0;
   scale_ = 0;
   cache_.reset();
-  image_.reset(Gdiplus::Image::FromFile(image_path_.c_str()));
+  if (decoded)
+    image_ = std::move(decoded);
+  else
+    image_.reset(Gdiplus::Image::FromFile(image_path_.c_str()));
   int frames = 0;
   if (image_ && image_->GetLastStatus() == Gdiplus::Ok) {
     frames = FrameCount(image_.get());
@@ -74,7 +77,8 @@ void UiImageView::BuildCache() {
   cache_ = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
   {
     Gdiplus::Graphics graphics(cache_.get());
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    // Bilinear keeps a large photo's first paint quick; the picture is scaled once per zoom.
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     graphics.DrawImage(image_.get(), 0, 0, width, height);
   }

@@ -18,8 +18,9 @@ class UiImageView : public ui::Control {
   ~UiImageView() override;
 
   // Loads the picture (upright by its EXIF orientation), fits it at the next paint; returns its
-  // number of animation frames (0 when the format has none).
-  int SetImagePath(std::wstring path);
+  // number of animation frames (0 when the format has none). |decoded|, when given, is the file
+  // already loaded by the caller, so a large picture is decoded once.
+  int SetImagePath(std::wstring path, std::unique_ptr<Gdiplus::Image> decoded = nullptr);
   // One zoom step.
   void Zoom(bool out);
   // Actual size.
