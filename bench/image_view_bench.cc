@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/util/at_exit.h"
+#include "bench_timing.h"
 #include "include/cef_app.h"
 #include "ui/core/global_resources.h"
 #include "ui/utils/gdiplus_include.h"
 #include "uikit/image_view/image_view_form.h"
 #include "uikit/image_view/image_view_manager.h"
+#include "uikit/save_bitmap.h"
 
 namespace {
 
@@ -24,49 +25,11 @@ constexpr int kHeight = 3000;
 constexpr int kRuns = 6;
 constexpr double kGoal = 1.5;
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-// The best of |runs| timings: the least disturbed by the other work on the machine.
-double BestMs(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double start = NowMs();
-    work();
-    best = std::min(best, NowMs() - start);
-  }
-  return best;
-}
-
 std::wstring SourcePath(const std::wstring& relative) {
   std::wstring path = L"Z:" + std::wstring(UIKIT_SOURCE_DIR, UIKIT_SOURCE_DIR + sizeof(UIKIT_SOURCE_DIR) - 1) +
                       L"/" + relative;
   std::replace(path.begin(), path.end(), L'/', L'\\');
   return path;
-}
-
-bool JpegEncoder(CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<unsigned char> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  if (size == 0 || Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok)
-    return false;
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/jpeg") {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
 }
 
 // A photo-like picture: gradients and shapes, so the JPEG is of a realistic size.
@@ -83,7 +46,7 @@ bool WritePhoto(const std::wstring& path) {
     }
   }
   CLSID clsid;
-  return JpegEncoder(&clsid) && bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
+  return FindImageEncoder(L"image/jpeg", &clsid) && bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
 }
 
 // GDI+ decoding the file alone: load it and read its pixels.

@@ -5,30 +5,14 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/file/file_util.h"
 #include "ui/utils/gdiplus_include.h"
+#include "uikit/save_bitmap.h"
 
 namespace image_view_test {
-
-inline bool EncoderFor(const wchar_t* mime, CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<unsigned char> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  if (size == 0 || Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok)
-    return false;
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == mime) {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
 
 // A |width| x |height| picture: a blue-to-orange gradient with a white frame and a dark block over
 // the top-left third of its width and half of its height, so that turns and crops are visible.
@@ -47,7 +31,7 @@ inline bool WritePicture(const std::wstring& path, int width, int height,
     graphics.DrawRectangle(&frame, 2, 2, width - 4, height - 4);
   }
   CLSID clsid;
-  return EncoderFor(mime, &clsid) && bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
+  return FindImageEncoder(mime, &clsid) && bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
 }
 
 inline std::string ReadAll(const std::wstring& path) {
