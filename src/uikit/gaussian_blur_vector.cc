@@ -32,6 +32,25 @@ UIKIT_SSE2 inline void StorePixel(__m128 value, uint8_t* pixel) {
   std::memcpy(pixel, &bgr, 4);
 }
 
+// |n| pixels in a row, four at a time where it can.
+UIKIT_SSE2 inline void StorePixels(const __m128* sums, int n, uint8_t* pixels) {
+  const __m128i low_bytes = _mm_set1_epi32(0xFF);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128i a = _mm_packs_epi32(_mm_and_si128(_mm_cvttps_epi32(sums[j]), low_bytes),
+                                      _mm_and_si128(_mm_cvttps_epi32(sums[j + 1]), low_bytes));
+    const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_cvttps_epi32(sums[j + 2]), low_bytes),
+                                      _mm_and_si128(_mm_cvttps_epi32(sums[j + 3]), low_bytes));
+    const __m128i bgr = _mm_packus_epi16(a, b);
+    __m128i* out = reinterpret_cast<__m128i*>(pixels + j * 4);
+    const __m128i old = _mm_loadu_si128(out);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(alpha, bgr), _mm_and_si128(alpha, old)));
+  }
+  for (; j < n; ++j)
+    StorePixel(sums[j], pixels + j * 4);
+}
+
 struct Packed {
   __m128 a0, a1, a2, a3, b1, b2, cprev, cnext;
 };
@@ -114,10 +133,13 @@ UIKIT_SSE2 void BlurColumnsVector(const GaussCoefficients& c, float* image, int 
   for (int x0 = 0; x0 < w; x0 += kColumnStrip) {
     const int n = std::min(kColumnStrip, w - x0);
     const float* strip = image + static_cast<ptrdiff_t>(x0) * 4;
+    __m128 sums[kColumnStrip];
     FilterLines<kColumnStrip>(
         k, n, h, line, [&](int j, int i) UIKIT_SSE2 { return _mm_load_ps(strip + i * row + j * 4); },
         [&](int j, int i, __m128 sum) UIKIT_SSE2 {
-          StorePixel(sum, destination + (static_cast<ptrdiff_t>(i) * stride_pixels + x0 + j) * 4);
+          sums[j] = sum;
+          if (j == n - 1)
+            StorePixels(sums, n, destination + (static_cast<ptrdiff_t>(i) * stride_pixels + x0) * 4);
         });
   }
 }

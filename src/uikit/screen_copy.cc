@@ -1,6 +1,5 @@
 #include "uikit/screen_copy.h"
 
-
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
 #include "ui/utils/dib_info.h"
@@ -21,8 +20,7 @@ velt::ScopedBitmap CopyScreenBitmap(int left, int top, int width, int height, in
   if (!screen || w <= 0 || h <= 0)
     return velt::ScopedBitmap();
   velt::ScopedCreateDC memory = velt::CreateCompatibleDC(screen.Get());
-  void* bits = nullptr;
-  velt::ScopedBitmap bitmap = CreateDib32(screen.Get(), w, h, &bits);
+  velt::ScopedBitmap bitmap(::CreateCompatibleBitmap(screen.Get(), w, h));
   if (!bitmap)
     return bitmap;
   velt::ScopedSelectObject selected(memory.Get(), bitmap.Get());
