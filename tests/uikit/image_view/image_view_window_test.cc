@@ -232,6 +232,22 @@ TEST_F(ImageViewWindowTest, SaveAsCopiesTheBytesAndNamesByFormat) {
   EXPECT_EQ(ReadAll(File(L"noext")), ReadAll(File(L"copy.jpg"))) << "replaced byte for byte";
 }
 
+TEST_F(ImageViewWindowTest, CloseIsRefusedWhileTheSaveDialogOwnsTheWindow) {
+  ASSERT_TRUE(WritePicture(File(L"owned.png"), 80, 60));
+  ASSERT_NE(nullptr, ShowPicture(File(L"owned.png")));
+  HWND hwnd = Form()->GetHWND();
+  EnableWindow(hwnd, FALSE);  // what the dialog does to its owner
+  SendMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  PumpFor(500);
+  EXPECT_TRUE(IsWindow(hwnd));
+  EnableWindow(hwnd, TRUE);
+  SendMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(PumpUntil([hwnd] { return !IsWindow(hwnd); }, 3000));
+  EXPECT_EQ(nullptr, Form());
+  EXPECT_TRUE(Manager()->GetCurrentUrl().empty());
+}
+
 TEST_F(ImageViewWindowTest, ScreenshotOfAPicture) {
   ASSERT_TRUE(WritePicture(File(L"shot.png"), 900, 560));
   ASSERT_NE(nullptr, ShowPicture(File(L"shot.png")));
