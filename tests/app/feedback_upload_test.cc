@@ -14,7 +14,7 @@
 #include "engine_test_util.h"
 #include "feedback_test_util.h"
 #include "recording_http_library.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_handle.h"
 #include "zip_test_util.h"
 
 namespace {
@@ -150,12 +150,12 @@ TEST_F(FeedbackTest, OutcomeTable) {
 TEST_F(FeedbackTest, OlderArchiveThatCannotBeReplacedStopsTheUpload) {
   const std::wstring archive = UserFile(L"fb_1702.zip");
   ASSERT_GE(velt::WriteWholeFile(archive, "an older archive"), 0);
-  ui::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  velt::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   UploadFeedback(record_);
   EXPECT_EQ(0u, http_.started());
-  held.Close();
+  held.Reset();
 
   UploadFeedback(record_);
   ASSERT_TRUE(http_.WaitForStarted(1));

@@ -3,12 +3,30 @@
 
 #include <string>
 
+#include "app/utils/host_label_check.h"
 #include "app/utils/host_name_check.h"
 #include "app/utils/http_url_check.h"
 #include "app/utils/plain_file_name.h"
 #include "app/utils/url_escape.h"
 
 namespace {
+
+// A company code typed by the user becomes the first label of a site's host.
+TEST(InputChecksTest, HostLabel) {
+  const struct {
+    std::string label;
+    bool ok;
+  } cases[] = {
+      {"acme", true},        {"127", true},          {"a-b-2", true},   {"ACME", true},
+      {"", false},           {"evil.example/x?", false}, {"a.b", false}, {"a b", false},
+      {"a/b", false},        {"a%2e", false},        {"a@b", false},    {"a:80", false},
+      {"\xe5\x85\xac", false}, {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.ok, IsHostLabel(c.label));
+  }
+}
 
 TEST(InputChecksTest, PlainFileName) {
   const struct {

@@ -14,7 +14,7 @@
 #include "base/util/string_util.h"
 #include "engine_test_util.h"
 #include "recording_http_library.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_handle.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(NetworkTestTest, PingOfLoopbackEndsWhenItsOutputIsWritten) {
 TEST_F(NetworkTestTest, PollGivesUpAtTheLastPollWhileTheFileIsHeld) {
   const NetworkTestParams params = Params(L"127.0.0.1");
   ASSERT_GE(velt::WriteWholeFile(params[1], "still running"), 0);
-  ui::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  velt::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   const struct {
@@ -133,7 +133,7 @@ TEST_F(NetworkTestTest, PollGivesUpAtTheLastPollWhileTheFileIsHeld) {
                {kNetworkTestMaxPolls, false, 408}, {3, false, 200}};
   for (const auto& c : cases) {
     if (!c.held)
-      held.Close();
+      held.Reset();
     Results results(1);
     PollNetworkTestOutput(orbanel_util::kNetworkTestPing, params, c.poll, results.Callback());
     ASSERT_TRUE(RunLoop(10000)) << c.poll;

@@ -11,7 +11,7 @@
 #include "base/util/string_util.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_handle.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ class SingleHandleInheritance {
 // system error.
 DWORD StartWithOutputFile(std::wstring command, const std::wstring& output) {
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-  ui::ScopedHandle file(::CreateFileW(output.c_str(), GENERIC_WRITE,
+  velt::ScopedHandle file(::CreateFileW(output.c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
@@ -119,8 +119,8 @@ DWORD StartWithOutputFile(std::wstring command, const std::wstring& output) {
                         &startup.StartupInfo, &process)) {
     return ::GetLastError();
   }
-  ui::ScopedHandle process_handle(process.hProcess);
-  ui::ScopedHandle thread_handle(process.hThread);
+  velt::ScopedHandle process_handle(process.hProcess);
+  velt::ScopedHandle thread_handle(process.hThread);
   return 0;
 }
 
@@ -197,7 +197,7 @@ bool StartHttpTest(const NetworkTestCallback& callback, const NetworkTestParams&
 
 void PollNetworkTestOutput(NetworkTestType type, const NetworkTestParams& params, int poll,
                            const NetworkTestCallback& callback) {
-  ui::ScopedHandle file(::CreateFileW(params[OutputIndex(type)].c_str(), GENERIC_READ, 0, nullptr,
+  velt::ScopedHandle file(::CreateFileW(params[OutputIndex(type)].c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid() && poll < kNetworkTestMaxPolls) {
     CefPostDelayedTask(TID_FILE_BACKGROUND,
@@ -207,7 +207,7 @@ void PollNetworkTestOutput(NetworkTestType type, const NetworkTestParams& params
   }
   VLOG(LV_APP, "Network test over, type:%d, current:%d, f:%d", static_cast<int>(type), poll,
        file.IsValid() ? static_cast<int>(reinterpret_cast<intptr_t>(file.Get())) : -1);
-  file.Close();
+  file.Reset();
   if (callback)
     callback(type, poll >= kNetworkTestMaxPolls ? kNetworkTestFailed : kNetworkTestFinished, params);
 }

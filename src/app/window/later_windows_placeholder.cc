@@ -1,8 +1,13 @@
 // PLACEHOLDER (see the header).
 #include "app/window/later_windows_placeholder.h"
 
-WindowEx* NewDomainWnd(bool) { return nullptr; }
-void SetDomainWndSwitching(ui::WindowImplBase*, bool) {}
+#include "app/window/domain_wnd.h"
+
+WindowEx* NewDomainWnd(bool switching) { return new DomainWnd(switching); }
+void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching) {
+  if (auto* domain = dynamic_cast<DomainWnd*>(window))
+    domain->set_switching(switching);
+}
 WindowEx* NewAppSettingForm() { return nullptr; }
 WindowEx* NewAboutWnd() { return nullptr; }
 
