@@ -25,7 +25,8 @@ int StartHttpTextRequest(const HttpCall& call, const std::string& body, const Ht
   return SetUpAndPost(request.handle, call);
 }
 
-int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done) {
-  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done);
+int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done,
+                      const HttpProgressCallback& progress) {
+  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done, progress);
   return SetUpAndPost(request.handle, call);
 }

@@ -43,6 +43,10 @@ class ServerConf {
   // The update-check address template ("checkUpdateAddress", else built in).
   void GetCheckUpdateAddress(std::string& address);
 
+  // Whether an update installer may come over plain http ("updateAllowHttp", else built in:
+  // no). Only test servers, whose certificates the library refuses, need it.
+  bool GetUpdateAllowHttp() const;
+
   // The network-test file address ("network_test" of the program folder, else built in).
   void GetNetworkTestUrl(std::string& url);
 
