@@ -7,9 +7,12 @@
 #include "ui/core/window.h"
 
 HotKeyControl::~HotKeyControl() {
-  // An editor still open outlives nothing it points at.
-  if (editor_ != nullptr && ::IsWindow(editor_->GetHWND()))
-    ::DestroyWindow(editor_->GetHWND());
+  // An editor still open must not report to this control once it is gone.
+  if (editor_ != nullptr) {
+    editor_->DetachOwner();
+    if (::IsWindow(editor_->GetHWND()))
+      ::DestroyWindow(editor_->GetHWND());
+  }
 }
 
 void HotKeyControl::SetHotKey(int code) {
@@ -65,7 +68,11 @@ void HotKeyControl::HandleEvent(ui::EventArgs* event) {
     ::ReleaseCapture();
     if (IsFocused() && editor_ == nullptr) {
       editor_ = new HotKeyCtrlWnd();
-      editor_->Init(this);
+      if (!editor_->Init(this)) {
+        if (ui::Window::NoNativeWindowMade())
+          delete editor_;
+        editor_ = nullptr;
+      }
     }
     return;
   }

@@ -19,7 +19,7 @@ RECT HotKeyCtrlWnd::EditorRect(RECT rc, const RECT& padding, int font_height) {
   return rc;
 }
 
-void HotKeyCtrlWnd::Init(HotKeyControl* control) {
+bool HotKeyCtrlWnd::Init(HotKeyControl* control) {
   owner_ = control;
   ui::Window* window = control->GetWindow();
   RECT rc = control->GetPos();
@@ -42,13 +42,14 @@ void HotKeyCtrlWnd::Init(HotKeyControl* control) {
   Create(window->GetHWND(), L"", WS_POPUP | WS_VISIBLE, 0, false, rc);
   HWND hwnd = GetHWND();
   if (hwnd == nullptr)
-    return;
+    return false;
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   ::SetFocus(hwnd);
   if (control->GetHotKey() > 0)
     ::SendMessageW(hwnd, HKM_SETHOTKEY, control->GetHotKey(), 0);
   initialized_ = true;
+  return true;
 }
 
 LRESULT HotKeyCtrlWnd::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -18,8 +18,11 @@ class HotKeyCtrlWnd : public ui::Window, public virtual velt::SupportWeakCallbac
  public:
   HotKeyCtrlWnd() = default;
 
-  // Opens the editor over |control|, sized to the control's text area and font.
-  void Init(HotKeyControl* control);
+  // Opens the editor over |control|, sized to the control's text area and font. False when the
+  // native window could not be made: the caller deletes the object then.
+  bool Init(HotKeyControl* control);
+  // The control is going away: the editor reports to nobody from now on.
+  void DetachOwner() { owner_ = nullptr; }
 
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   std::wstring GetWindowClassName() const override { return L"HotKeyCtrlWnd"; }

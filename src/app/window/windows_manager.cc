@@ -162,7 +162,10 @@ void WindowsManager::OnQuit() {
   if (!main_browser::Exists())
     return;
   exit_requested = true;
-  ::PostMessageW(main_browser::GetHostWindow(), WM_CLOSE, 0, 0);
+  HWND host = main_browser::GetHostWindow();
+  // A null handle would post WM_CLOSE to this thread's queue instead.
+  if (::IsWindow(host))
+    ::PostMessageW(host, WM_CLOSE, 0, 0);
 }
 
 void WindowsManager::InitTrayIcon() { TrayIcon::GetInstance()->Init(this); }
