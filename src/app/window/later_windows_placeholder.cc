@@ -1,6 +1,7 @@
 // PLACEHOLDER (see the header).
 #include "app/window/later_windows_placeholder.h"
 
+#include "app/window/about_wnd.h"
 #include "app/window/domain_wnd.h"
 
 WindowEx* NewDomainWnd(bool switching) { return new DomainWnd(switching); }
@@ -9,7 +10,7 @@ void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching) {
     domain->set_switching(switching);
 }
 WindowEx* NewAppSettingForm() { return nullptr; }
-WindowEx* NewAboutWnd() { return nullptr; }
+WindowEx* NewAboutWnd() { return new AboutWnd(); }
 
 namespace orbanel_service {
 

@@ -7,7 +7,7 @@
 #include "app/utils/app_start_placeholder.h"
 #include "app/utils/json_reader.h"
 #include "app/utils/server_conf.h"
-#include "app/window/about_result_placeholder.h"
+#include "app/window/about_wnd.h"
 #include "app/window/update_wnd.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"

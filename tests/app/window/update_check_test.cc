@@ -9,6 +9,7 @@
 #include "app/app_test_util.h"
 #include "app/utils/app_start_placeholder.h"
 #include "app/utils/app_util.h"
+#include "app/window/about_wnd.h"
 #include "app/window/fake_main_browser.h"
 #include "app/window/server_window_test_util.h"
 #include "app/window/shell_test_util.h"
@@ -16,6 +17,7 @@
 #include "app/window/update_wnd.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
+#include "ui/control/button.h"
 #include "ui/control/label.h"
 #include "ui/control/progress.h"
 
@@ -258,6 +260,121 @@ TEST_F(UpdateWndTest, AnOpenWindowIsRaisedInsteadOfASecond) {
   EXPECT_EQ(first, Window());
   EXPECT_FALSE(::IsIconic(first->GetHWND()));
   EXPECT_TRUE(Shown(L"update_notice"));
+}
+
+}  // namespace
+
+namespace {
+
+class AboutWndTest : public UpdateWndTest {
+ protected:
+  void TearDown() override {
+    if (::IsWindow(about_hwnd_))
+      ::DestroyWindow(about_hwnd_);
+    UpdateWndTest::TearDown();
+  }
+  void OpenAbout() {
+    about_ = new AboutWnd();
+    about_hwnd_ = about_->Create(nullptr, L"关于CorvaneTessaly", WindowsManager::kShellWindowStyle, 0);
+    ASSERT_NE(nullptr, about_hwnd_);
+    about_->CenterWindow();
+    ::ShowWindow(about_hwnd_, SW_SHOWNORMAL);
+  }
+  bool AboutShown(const wchar_t* name) { return about_->FindControl(name)->IsVisible(); }
+  bool CheckEnabled() { return about_->FindControl(L"btn_check")->IsEnabled(); }
+
+  AboutWnd* about_ = nullptr;
+  HWND about_hwnd_ = nullptr;
+};
+
+TEST_F(AboutWndTest, ManualCheckShowsEachOutcomeAndAllowsAnother) {
+  const struct {
+    test_util::Answer reply;
+    bool newer;
+    bool up_to_date;
+    bool failed;
+    const wchar_t* screenshot;
+  } cases[] = {
+      {{200, R"({"code":9,"result":{"url":"u","version":"30","versionStr":"3.0.1"}})"}, true,
+       false, false, L"about_wnd_newer"},
+      {{200, R"({"code":0})"}, false, true, false, L"about_wnd_latest"},
+      {{500, R"({"code":0})"}, false, false, true, L"about_wnd_failed"},
+      {{200, "not json"}, false, false, true, nullptr},
+  };
+  test_util::Answer slow{200, R"({"code":0})"};
+  slow.delay_ms = 1500;
+  Server().Add("/api/version/pc/check", slow);
+  OpenAbout();
+  PumpFor(300);
+  // Checking: the animation shows and the button waits.
+  EXPECT_TRUE(AboutShown(L"gif_load_panel"));
+  EXPECT_FALSE(AboutShown(L"update_tip_panel"));
+  EXPECT_FALSE(CheckEnabled());
+  EXPECT_EQ(L"版本号 V0.0.0.0", dynamic_cast<ui::Button*>(about_->FindControl(L"version"))->GetText());
+  shell_test::SaveWindowScreenshot(L"about_wnd_checking", about_);
+  ASSERT_TRUE(PumpUntil([&] { return CheckEnabled(); }, 10000));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.body);
+    test_util::Answer reply = c.reply;
+    reply.delay_ms = 400;  // long enough to see the checking state
+    Server().Add("/api/version/pc/check", reply);
+    shell_test::PostClick(about_->FindControl(L"btn_check"));
+    ASSERT_TRUE(PumpUntil([&] { return !CheckEnabled(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CheckEnabled(); }, 10000));
+    EXPECT_FALSE(AboutShown(L"gif_load_panel"));
+    EXPECT_TRUE(AboutShown(L"update_tip_panel"));
+    EXPECT_EQ(c.newer, AboutShown(L"new_version"));
+    EXPECT_EQ(c.newer, AboutShown(L"go_download"));
+    EXPECT_EQ(c.up_to_date, AboutShown(L"old_version"));
+    EXPECT_EQ(c.failed, AboutShown(L"check_failed"));
+    if (c.newer) {
+      EXPECT_EQ(L"检测到新版本：V3.0.1",
+                dynamic_cast<ui::Label*>(about_->FindControl(L"new_version"))->GetText());
+    }
+    if (c.screenshot != nullptr) {
+      PumpFor(200);
+      shell_test::SaveWindowScreenshot(c.screenshot, about_);
+    }
+  }
+}
+
+TEST_F(AboutWndTest, DownloadLinkOpensTheUpdateWindowDownloading) {
+  Server().Add("/download/update.exe", {200, "MZ from about", "application/octet-stream"});
+  Server().Add("/api/version/pc/check",
+               {200, R"({"code":2,"result":{"url":")" + installer_url_ +
+                         R"(","version":"27","versionStr":"2.7"}})"});
+  OpenAbout();
+  ASSERT_TRUE(PumpUntil([&] { return AboutShown(L"go_download"); }, 10000));
+  PumpFor(100);
+  shell_test::PostClick(about_->FindControl(L"go_download"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown(L"download_install"); }, 10000));
+  EXPECT_EQ(nullptr, ::GetWindow(Window()->GetHWND(), GW_OWNER));
+  std::string flag;
+  ASSERT_TRUE(velt::ReadWholeFile(Flag(), flag));
+  EXPECT_EQ("27", flag);
+}
+
+TEST_F(AboutWndTest, ThirdClickOnTheVersionPacksTheLogsToTheDesktop) {
+  Server().Add("/api/version/pc/check", {200, R"({"code":0})"});
+  const std::wstring desktop = DesktopLogArchivePath();
+  ::DeleteFileW(desktop.c_str());
+  ASSERT_TRUE(velt::WriteWholeFile(GetUserFilePath(kUserFileClientLog), "a log line\n") > 0);
+  OpenAbout();
+  PumpFor(300);
+  ui::Control* version = about_->FindControl(L"version");
+  for (int i = 0; i < 2; ++i) {
+    shell_test::PostClick(version);
+    PumpFor(100);
+  }
+  EXPECT_EQ(2, about_->click_count());
+  EXPECT_FALSE(app_test::FileExists(desktop));
+  shell_test::PostClick(version);
+  ASSERT_TRUE(PumpUntil([&] { return about_->click_count() == 0; }, 20000));
+  EXPECT_TRUE(version->IsEnabled());
+  EXPECT_EQ(L"版本号 V0.0.0.0", dynamic_cast<ui::Button*>(version)->GetText());
+  EXPECT_TRUE(app_test::FileExists(desktop));
+  EXPECT_FALSE(app_test::FileExists(GetUserDataDir() + L"\\tessaly_logs.zip"));
+  ::DeleteFileW(desktop.c_str());
 }
 
 }  // namespace
