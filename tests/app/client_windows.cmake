@@ -3,7 +3,7 @@
 # itself, so every program has a folder of its own.
 if(TARGET tessaly_app_window AND TARGET weft AND TARGET test_loopback_server)
   set(shell_dir ${CMAKE_CURRENT_SOURCE_DIR}/window)
-  foreach(t domain_wnd update_check)
+  foreach(t domain_wnd update_check app_setting_form)
     if(NOT EXISTS ${shell_dir}/${t}_test.cc)
       continue()
     endif()
