@@ -5,6 +5,7 @@
 #include "app/utils/file_version_placeholder.h"
 #include "app/utils/log_util.h"
 #include "app/window/update_wnd.h"
+#include "app/window/open_window.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
@@ -17,19 +18,7 @@
 
 namespace {
 
-AboutWnd* FindAboutWnd() {
-  ui::WindowImplBase* window = WindowsManager::GetInstance()->GetWindow(L"AboutWnd", L"AboutWnd");
-  return window != nullptr && ::IsWindow(window->GetHWND()) ? dynamic_cast<AboutWnd*>(window)
-                                                             : nullptr;
-}
-
-void SetVisible(ui::Window* window, const wchar_t* name, bool visible) {
-  if (ui::Control* control = window->FindControl(name)) {
-    control->SetVisible(visible);
-    // A box shown again does not tell its children yet; its own parent is always shown.
-    control->SetVisibleByParent(true);
-  }
-}
+AboutWnd* FindAboutWnd() { return FindOpenWindow<AboutWnd>(L"AboutWnd"); }
 
 }  // namespace
 
@@ -62,8 +51,8 @@ void AboutWnd::ShowVersionLine() {
 void AboutWnd::StartCheck() {
   for (const wchar_t* name : {L"update_tip_panel", L"new_version", L"old_version",
                               L"check_failed", L"go_download"})
-    SetVisible(this, name, false);
-  SetVisible(this, L"gif_load_panel", true);
+    ShowNamedControl(this, name, false);
+  ShowNamedControl(this, L"gif_load_panel", true);
   if (ui::Control* check = FindControl(L"btn_check"))
     check->SetEnabled(false);
   UpdateCheckState::GetInstance();
@@ -73,14 +62,14 @@ void AboutWnd::StartCheck() {
 void AboutWnd::ShowUpdateResult(const UpdateCheckResult& result) {
   if (ui::Control* check = FindControl(L"btn_check"))
     check->SetEnabled(true);
-  SetVisible(this, L"gif_load_panel", false);
-  SetVisible(this, L"update_tip_panel", true);
+  ShowNamedControl(this, L"gif_load_panel", false);
+  ShowNamedControl(this, L"update_tip_panel", true);
   const bool newer = result.newer();
-  SetVisible(this, L"new_version", newer);
+  ShowNamedControl(this, L"new_version", newer);
   // Without an answer nothing is known: never "up to date" after a failed check.
-  SetVisible(this, L"old_version", result.answered && !newer);
-  SetVisible(this, L"check_failed", !result.answered);
-  SetVisible(this, L"go_download", newer);
+  ShowNamedControl(this, L"old_version", result.answered && !newer);
+  ShowNamedControl(this, L"check_failed", !result.answered);
+  ShowNamedControl(this, L"go_download", newer);
   if (auto* label = dynamic_cast<ui::Label*>(FindControl(L"new_version")))
     label->SetText(L"检测到新版本：V" + velt::UTF8ToUTF16(result.version_str));
   url_ = result.url;

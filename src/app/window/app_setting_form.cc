@@ -9,6 +9,7 @@
 #include "app/window/hot_key_registry.h"
 #include "app/window/later_windows_placeholder.h"
 #include "app/window/main_browser.h"
+#include "app/window/open_window.h"
 #include "app/window/windows_manager.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -20,29 +21,9 @@ namespace {
 
 constexpr int kSpeedFileDeleteDelayMs = 200;
 
-AppSettingForm* FindSettingForm() {
-  ui::WindowImplBase* window =
-      WindowsManager::GetInstance()->GetWindow(L"AppSettingForm", L"AppSettingForm");
-  return window != nullptr && ::IsWindow(window->GetHWND())
-             ? dynamic_cast<AppSettingForm*>(window)
-             : nullptr;
-}
+AppSettingForm* FindSettingForm() { return FindOpenWindow<AppSettingForm>(L"AppSettingForm"); }
 
-template <typename T>
-T* FindIn(ui::Control* root) {
-  if (auto* found = dynamic_cast<T*>(root))
-    return found;
-  auto* box = dynamic_cast<ui::Box*>(root);
-  if (box == nullptr)
-    return nullptr;
-  for (int i = 0; i < box->GetCount(); ++i) {
-    if (T* found = FindIn<T>(box->GetItemAt(i)))
-      return found;
-  }
-  return nullptr;
-}
-
-// The first control of exactly type T under |root|.
+// The first control of exactly type T under |root| (an option is no check box here).
 template <typename T>
 T* FindExact(ui::Control* root) {
   if (root != nullptr && typeid(*root) == typeid(T))
@@ -77,13 +58,6 @@ void SetChecked(ui::Window* window, const wchar_t* name, bool checked) {
 bool IsChecked(ui::Window* window, const wchar_t* name) {
   auto* box = dynamic_cast<ui::CheckBox*>(window->FindControl(name));
   return box != nullptr && box->IsSelected();
-}
-
-void Show(ui::Window* window, const wchar_t* name, bool visible) {
-  if (ui::Control* control = window->FindControl(name)) {
-    control->SetVisible(visible);
-    control->SetVisibleByParent(true);
-  }
 }
 
 }  // namespace
@@ -130,7 +104,7 @@ void AppSettingForm::InitWindow() {
   for (size_t i = 0; i < groups_.size(); ++i) {
     ui::Control* box = FindControl(velt::StringPrintfW(L"group%d", static_cast<int>(i + 1)));
     groups_[i]->Init(FindExact<ui::CheckBox>(box), FindExact<ui::Label>(box),
-                     FindIn<HotKeyControl>(box));
+                     FindExact<HotKeyControl>(box));
     groups_[i]->ResetHotKeyImage();
   }
   SetChecked(this, L"chkmini", settings->GetInt("minTray") > 0);
@@ -139,8 +113,8 @@ void AppSettingForm::InitWindow() {
   SetChecked(this, L"chkshot", settings->GetInt("suppoert_hk_shot") > 0);
   SetChecked(this, L"chkUseProxy", settings->GetInt("useProxy") > 0);
   const bool chat = orbanel_service::ChatHelper::GetInstance()->available;
-  Show(this, L"chat_helper", chat);
-  Show(this, L"hboxUseCtrlEnter", chat);
+  ShowNamedControl(this, L"chat_helper", chat);
+  ShowNamedControl(this, L"hboxUseCtrlEnter", chat);
   if (auto* enter = dynamic_cast<ui::Option*>(FindControl(L"opUseEnter")))
     enter->SetSelected(settings->GetBool("useCtrlEnter"), false);
   if (auto* other = dynamic_cast<ui::Option*>(FindControl(L"opUseCtrlEnter")))
@@ -275,9 +249,9 @@ bool AppSettingForm::Save() {
 }
 
 void AppSettingForm::SetNetworkTestState(int state) {
-  Show(this, L"gif_load_panel", state == 1);
-  Show(this, L"gotest", state != 1);
-  Show(this, L"gotesttip", state != 0);
+  ShowNamedControl(this, L"gif_load_panel", state == 1);
+  ShowNamedControl(this, L"gotest", state != 1);
+  ShowNamedControl(this, L"gotesttip", state != 0);
   if (auto* tip = dynamic_cast<ui::Label*>(FindControl(L"gotesttip"))) {
     if (state == 1)
       tip->SetText(L"检测过程将持续2到3分钟,请耐心等待.");

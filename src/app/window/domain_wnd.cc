@@ -2,6 +2,7 @@
 
 #include "app/utils/host_label_check.h"
 #include "app/utils/server_conf.h"
+#include "app/window/open_window.h"
 #include "app/window/windows_manager.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -31,13 +32,6 @@ std::string CodeOfDomain(const std::string& domain, const std::string& realm, bo
     code = code.substr(secure + 8);
   }
   return code;
-}
-
-// The domain window when it is still open.
-DomainWnd* FindDomainWnd() {
-  ui::WindowImplBase* window = WindowsManager::GetInstance()->GetWindow(L"DomainWnd", L"DomainWnd");
-  return window != nullptr && ::IsWindow(window->GetHWND()) ? dynamic_cast<DomainWnd*>(window)
-                                                             : nullptr;
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ bool DomainWnd::OnClick(ui::EventArgs* event) {
   if (ui::Control* tip = FindControl(L"tip"))
     tip->SetVisible(false);
   SendDomainCheck(check, [](const DomainCheckOutcome& outcome, const std::string& site) {
-    if (DomainWnd* window = FindDomainWnd())
+    if (auto* window = FindOpenWindow<DomainWnd>(L"DomainWnd"))
       window->OnCheckResult(outcome, site);
   });
   if (ui::Control* ok = FindControl(L"button_ok"))

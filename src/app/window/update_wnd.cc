@@ -6,6 +6,7 @@
 #include "app/utils/server_conf.h"
 #include "app/utils/update_url_check.h"
 #include "app/window/main_browser.h"
+#include "app/window/open_window.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
@@ -24,11 +25,7 @@ namespace {
 // never reach a later one.
 int g_download_sequence = 0;
 
-UpdateWnd* FindUpdateWnd() {
-  ui::WindowImplBase* window = WindowsManager::GetInstance()->GetWindow(L"UpdateWnd", L"UpdateWnd");
-  return window != nullptr && ::IsWindow(window->GetHWND()) ? dynamic_cast<UpdateWnd*>(window)
-                                                             : nullptr;
-}
+UpdateWnd* FindUpdateWnd() { return FindOpenWindow<UpdateWnd>(L"UpdateWnd"); }
 
 // Runs |step| on the UI thread with the update window, when it still runs download |download|.
 template <typename Step>
@@ -74,13 +71,8 @@ bool UpdateWnd::OnClick(ui::EventArgs* event) {
 
 void UpdateWnd::ShowFace(const wchar_t* face) {
   for (const wchar_t* name : {L"update_notice", L"download_progress", L"download_install",
-                              L"download_failed"}) {
-    if (ui::Control* panel = FindControl(name)) {
-      panel->SetVisible(std::wstring(name) == face);
-      // A box shown again does not tell its children yet; its own parent is always shown.
-      panel->SetVisibleByParent(true);
-    }
-  }
+                              L"download_failed"})
+    ShowNamedControl(this, name, std::wstring(name) == face);
 }
 
 void UpdateWnd::StartDownload() {
