@@ -142,6 +142,11 @@ void AppSettingForm::InitWindow() {
     loading->SetBkImage(L"../about/loading.gif");
     panel->AddAt(loading, 1);
   }
+  // The test outlives the window; at its end it shows the result in whichever window is open.
+  settings->network_test_finished_listener = [] {
+    if (AppSettingForm* form = FindSettingForm())
+      form->SetNetworkTestState(static_cast<int>(SettingService::NetworkTestState::kFinished));
+  };
   SetNetworkTestState(static_cast<int>(settings->network_test_state));
   settings->network_test_to_desktop =
       settings->network_test_state != SettingService::NetworkTestState::kIdle;
@@ -320,19 +325,4 @@ LRESULT AppSettingForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
     return 0;
   }
   return WindowEx::HandleMessage(message, wparam, lparam);
-}
-
-void ShowAppSettingForm() {
-  if (AppSettingForm* open = FindSettingForm()) {
-    open->BringToFront();
-    return;
-  }
-  auto* form = new AppSettingForm();
-  HWND hwnd = form->Create(nullptr, L"设置", WindowsManager::kShellWindowStyle, 0);
-  if (hwnd == nullptr) {
-    WindowEx::DeleteIfNotCreated(form);
-    return;
-  }
-  form->CenterWindow();
-  ::ShowWindow(hwnd, SW_SHOWNORMAL);
 }

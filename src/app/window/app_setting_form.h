@@ -58,7 +58,4 @@ class AppSettingForm : public WindowEx {
   int speed_request_ = -1;
 };
 
-// Opens the settings window, or brings the open one forward.
-void ShowAppSettingForm();
-
 #endif  // APP_WINDOW_APP_SETTING_FORM_H_
