@@ -1,5 +1,7 @@
 #include "app/service/http_call.h"
 
+#include <utility>
+
 #include "app/service/http_request.h"
 #include "app/utils/http_library.h"
 #include "base/util/string_util.h"
@@ -26,7 +28,8 @@ int StartHttpTextRequest(const HttpCall& call, const std::string& body, const Ht
 }
 
 int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done,
-                      const HttpProgressCallback& progress) {
-  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done, progress);
+                      HttpProgressCallback progress, HttpProgressCallback transfer) {
+  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done, std::move(progress), nullptr,
+                      std::move(transfer));
   return SetUpAndPost(request.handle, call);
 }
