@@ -20,10 +20,13 @@ constexpr size_t kLongestPath = MAX_PATH - 1;
 
 std::string U8(const std::wstring& text) { return velt::UTF16ToUTF8(text); }
 
-void StartCopy(const std::wstring& target, const std::wstring& own_dir) {
+// The copy works in its own folder: a copy whose current folder were the install folder (the
+// shortcut's and often the caller's) would keep that folder from being deleted.
+void StartCopy(const std::wstring& target, const std::wstring& own_dir,
+               const std::wstring& temp_dir) {
   const std::wstring params = L"\"" + std::wstring(kSwitch) + own_dir + L"\"";
-  const auto result = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteW(nullptr, L"open", target.c_str(), params.c_str(), nullptr, SW_SHOW));
+  const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+      nullptr, L"open", target.c_str(), params.c_str(), temp_dir.c_str(), SW_SHOW));
   if (result <= 32) {
     VLOG(LV_ERR, "start_run %s, %s failed %d", U8(target).c_str(), U8(params).c_str(),
          static_cast<int>(result));
@@ -73,7 +76,7 @@ bool CopySelfAndStart() {
       continue;
     if (!::CopyFileW(self.c_str(), target.c_str(), FALSE))
       continue;
-    StartCopy(target, own_dir);
+    StartCopy(target, own_dir, temp);
     return true;
   }
   VLOG(LV_APP, "------- copy uninstall fail -------");
