@@ -53,7 +53,7 @@ void ShowFirstWindow(const std::wstring& dir_argument) {
     ShowNoInstallDirBox(dir_argument);
     return;
   }
-  if (!ShowUninstallForm(dir))
+  if (ShowUninstallForm(dir) == nullptr)
     setup::PostQuitUiLoop();
 }
 

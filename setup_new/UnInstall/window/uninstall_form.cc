@@ -172,19 +172,19 @@ void SetupForm::FinishFinalMessage(HWND hwnd) {
   WindowImplBase::OnFinalMessage(hwnd);
 }
 
-bool ShowUninstallForm(const std::wstring& install_dir) {
+SetupForm* ShowUninstallForm(const std::wstring& install_dir) {
   auto* form = new SetupForm(install_dir);
   HWND hwnd = form->Create(nullptr, L"Tessaly卸载程序", 0x00CE0000, 0, true, RECT{});
   if (hwnd == nullptr) {
     if (ui::Window::NoNativeWindowMade())
       delete form;
-    return false;
+    return nullptr;
   }
   form->CenterWindow();
   if (::IsWindow(hwnd))
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
   ::SetForegroundWindow(hwnd);
-  return true;
+  return form;
 }
 
 }  // namespace uninstall

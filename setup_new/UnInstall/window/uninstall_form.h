@@ -57,8 +57,8 @@ class SetupForm : public ui::WindowImplBase {
   UninstallSharedState* state_;
 };
 
-// Creates, centres and shows the window; false when it could not be made.
-bool ShowUninstallForm(const std::wstring& install_dir);
+// Creates, centres and shows the window; null when it could not be made.
+SetupForm* ShowUninstallForm(const std::wstring& install_dir);
 
 }  // namespace uninstall
 
