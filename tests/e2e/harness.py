@@ -9,6 +9,7 @@ import http.server
 import json
 import os
 import secrets
+import shutil
 import socket
 import ssl
 import subprocess
@@ -20,6 +21,16 @@ import time
 def build_dir():
     return os.environ.get("TESSALY_BUILD_DIR") or os.path.join(
         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "build")
+
+
+def screenshot(name):
+    """Saves the whole virtual screen as <build>/screenshots/<name> (when ImageMagick is there)."""
+    if shutil.which("import") is None:
+        return
+    time.sleep(0.7)  # let the last paint land
+    out = os.path.join(build_dir(), "screenshots")
+    os.makedirs(out, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(out, name)], timeout=30)
 
 
 def windows_path(path):

@@ -13,7 +13,7 @@ import time
 
 import pytest
 
-from harness import build_dir
+from harness import build_dir, screenshot
 
 PRODUCT_KEY = r"HKLM\Software\Corvane\Tessaly"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\CorvaneTessaly"
@@ -23,6 +23,7 @@ MSGBOX_SKIN = (350, 180)
 KEEP_DATA_BOX = (60, 294)
 UNINSTALL_BUTTON = (304, 294)
 DONE_BUTTON = (240, 294)
+RETRY_BUTTON = (294, 149)
 FONT_REG = ('\ufeffWindows Registry Editor Version 5.00\r\n\r\n'
             '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]'
             '\r\n"微软雅黑"="WenQuanYi Micro Hei"\r\n"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n')
@@ -98,15 +99,6 @@ def state():
     return {}
 
 
-def _screenshot(name):
-    if shutil.which("import") is None:
-        return
-    time.sleep(0.7)  # let the last paint land
-    out = os.path.join(build_dir(), "screenshots")
-    os.makedirs(out, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(out, name)], timeout=30)
-
-
 def _log(prefix):
     path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", "setup_log.txt")
     if not os.path.exists(path):
@@ -140,12 +132,26 @@ def _install(prefix):
 
 
 def _uninstall(prefix, folder_unix, keep_data, screenshots):
-    """Starts the installed uninstaller and drives its copy's window to the end."""
+    """Starts the installed uninstaller and drives its copy's window to the end. With
+    screenshots, a client runs first: the uninstaller waits until it is gone and Retry pressed."""
+    client = None
+    if screenshots:
+        client = prefix.start(_built("tests", "setup", "dummy_client", "tessaly.exe"), "/wait")
+        time.sleep(1.5)
     first = prefix.start(os.path.join(folder_unix, "UnInstall.exe"))
     assert first.wait(timeout=60) == 0, "the first process only copies and starts the copy"
+    if client is not None:
+        assert prefix.poke("wait", "MsgForm", 30000) == 0
+        screenshot("uninstall_client_running.png")
+        assert client.poll() is None, "the uninstaller never ends the client itself"
+        client.kill()
+        client.wait(timeout=30)
+        prefix.run(["taskkill", "/f", "/im", "tessaly.exe"])
+        time.sleep(1)
+        assert prefix.poke("click", "MsgForm", *MSGBOX_SKIN, *RETRY_BUTTON) == 0
     assert prefix.poke("wait", "SetupForm", 30000) == 0
     if screenshots:
-        _screenshot("uninstall_confirm.png")
+        screenshot("uninstall_confirm.png")
     if not keep_data:
         assert prefix.poke("click", "SetupForm", *UNINSTALL_SKIN, *KEEP_DATA_BOX) == 0
     assert prefix.poke("click", "SetupForm", *UNINSTALL_SKIN, *UNINSTALL_BUTTON) == 0
@@ -155,7 +161,7 @@ def _uninstall(prefix, folder_unix, keep_data, screenshots):
         time.sleep(0.5)
     time.sleep(1.5)
     if screenshots:
-        _screenshot("uninstall_finished.png")
+        screenshot("uninstall_finished.png")
     assert prefix.poke("click", "SetupForm", *UNINSTALL_SKIN, *DONE_BUTTON) == 0
     assert prefix.poke("gone", "SetupForm", 30000) == 0
 
@@ -233,7 +239,7 @@ def test_copy_refuses_a_foreign_folder(prefix):
         pytest.skip("no uninstaller copy from the earlier steps")
     proc = prefix.start(copy, "/uninstall=C:\\windows\\")
     assert prefix.poke("wait", "MsgForm", 30000) == 0
-    _screenshot("uninstall_no_folder.png")
+    screenshot("uninstall_no_folder.png")
     assert prefix.poke("key", "MsgForm", 0x1B) == 0
     assert proc.wait(timeout=30) == 0
     assert os.path.isdir(os.path.join(prefix.root, "drive_c", "windows", "system32"))
