@@ -121,14 +121,40 @@ def _left(folder):
             for d, _, files in os.walk(folder) for f in files] or os.path.exists(folder)
 
 
+def _seed_loopback_conf(folder_unix):
+    os.makedirs(folder_unix, exist_ok=True)
+    with open(os.path.join(folder_unix, "server_conf.json"), "w") as f:
+        f.write(SERVER_CONF)
+    with open(os.path.join(folder_unix, "la"), "w") as f:
+        f.write("http://127.0.0.1:9/")
+
+
+def _remove_loopback_conf(folder_unix):
+    """The seeded files are not the product's: the uninstaller's lists would leave them."""
+    for name in ("server_conf.json", "la"):
+        path = os.path.join(folder_unix, name)
+        if os.path.exists(path):
+            os.remove(path)
+
+
 def _install(prefix):
+    """Installs in update mode; the client the installer starts finds the loopback settings
+    seeded into the default folder first, and is ended afterwards."""
+    default = os.path.join(prefix.root, "drive_c", "Program Files (x86)", "Corvane", "Tessaly",
+                           "orbanel")
+    _seed_loopback_conf(default)
     setup = _built("setup_new", "src", "setup", "tessalysetup.exe")
     proc = prefix.start(setup, "/tessaly-update=true")
     assert proc.wait(timeout=300) == 0
     out = prefix.reg("query", PRODUCT_KEY, "/v", "install_dir").stdout
     line = [l for l in out.splitlines() if "install_dir" in l][0]
     folder = line.split("REG_SZ", 1)[1].strip()
-    return folder, prefix.unix(folder)
+    folder_unix = prefix.unix(folder)
+    if os.path.exists(os.path.join(folder_unix, "tessaly.exe")):
+        time.sleep(5)
+        prefix.run(["taskkill", "/f", "/im", "tessaly.exe"])
+    _remove_loopback_conf(default)
+    return folder, folder_unix
 
 
 def _uninstall(prefix, folder_unix, keep_data, screenshots):
@@ -188,10 +214,7 @@ def test_client_runs(prefix, state):
     client = os.path.join(state["folder_unix"], "tessaly.exe")
     if not os.path.exists(client):
         pytest.skip("the client tessaly.exe is not in this build's payload yet")
-    with open(os.path.join(state["folder_unix"], "server_conf.json"), "w") as f:
-        f.write(SERVER_CONF)
-    with open(os.path.join(state["folder_unix"], "la"), "w") as f:
-        f.write("http://127.0.0.1:9/")
+    _seed_loopback_conf(state["folder_unix"])
     proc = prefix.start(client)
     try:
         time.sleep(8)
@@ -200,8 +223,7 @@ def test_client_runs(prefix, state):
         proc.kill()
         proc.wait(timeout=30)
         prefix.run(["taskkill", "/f", "/im", "tessaly.exe"])
-    os.remove(os.path.join(state["folder_unix"], "server_conf.json"))
-    os.remove(os.path.join(state["folder_unix"], "la"))
+        _remove_loopback_conf(state["folder_unix"])
 
 
 def test_uninstall_keeping_the_data(prefix, state):
