@@ -241,10 +241,27 @@ def test_uninstall_keeping_the_data(prefix, state):
         assert line in log, line
 
 
+def _hold(prefix, path, seconds):
+    """Keeps |path| open without sharing, as a copy still running would."""
+    exe = _built("tests", "setup", "setup_window_poke.exe")
+    holder = subprocess.Popen(["wine", exe, "hold", prefix.windows(path), str(seconds * 1000)],
+                              env=prefix.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+    assert holder.stdout.readline().strip() == "held"
+    return holder
+
+
 def test_uninstall_removing_the_data(prefix, state):
     folder, folder_unix = _install(prefix)
     assert folder == state["folder"]
-    _uninstall(prefix, folder_unix, keep_data=False, screenshots=False)
+    temp = os.path.join(prefix.local_app_data(), "temp", "tessaly", "~u")
+    holder = _hold(prefix, os.path.join(temp, "1u.exe"), 120)
+    try:
+        _uninstall(prefix, folder_unix, keep_data=False, screenshots=False)
+    finally:
+        holder.kill()
+        holder.wait(timeout=30)
+    assert os.path.isfile(os.path.join(temp, "2u.exe")), "1u.exe was busy: the next name is used"
     assert not os.path.exists(folder_unix), _left(folder_unix)
     local = prefix.local_app_data()
     assert not os.path.exists(os.path.join(local, "Corvane", "Tessaly"))
