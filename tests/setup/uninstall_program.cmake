@@ -11,3 +11,6 @@ tessaly_add_test(NAME setup_uninstall_form_test
 add_dependencies(setup_uninstall_form_test uninstall_skin)
 target_compile_definitions(setup_uninstall_form_test PRIVATE
   "UNINSTALL_RES_DIR=L\"${CMAKE_BINARY_DIR}/setup_new/UnInstall/skin_stage/res/\"")
+tessaly_add_test(NAME setup_uninstall_program_resources_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/uninstall_program_resources_test.cc LIBS setup_skin)
+add_dependencies(setup_uninstall_program_resources_test UnInstall)
