@@ -1,0 +1,22 @@
+#ifndef APP_CEF_CLIENT_HANDLER_PLACEHOLDER_H_
+#define APP_CEF_CLIENT_HANDLER_PLACEHOLDER_H_
+
+// PLACEHOLDER for the browser client, which is built on another branch: the names the services
+// call, with no browser client behind them yet (GetInstance gives null). The merge of the browser
+// client deletes this file and its callers include "app/cef/client_handler.h" instead.
+
+#include "include/cef_browser.h"
+
+namespace orbanel_cef {
+
+class ClientHandler {
+ public:
+  // The one browser client; null before it exists.
+  static ClientHandler* GetInstance();
+  // The main browser; empty before it exists and after it closed.
+  CefRefPtr<CefBrowser> main_browser;
+};
+
+}  // namespace orbanel_cef
+
+#endif  // APP_CEF_CLIENT_HANDLER_PLACEHOLDER_H_
