@@ -81,9 +81,9 @@ class ClipboardTest : public ::testing::Test {
 
 TEST_F(ClipboardTest, TextRoundTrip) {
   const std::wstring text = L"Tessaly \u5BA2\u670D \u00E9\u00DF \U0001F600 line\r\nend";
-  SetClipboardText(text);
+  EXPECT_TRUE(SetClipboardText(text));
   EXPECT_EQ(text, ClipboardText());
-  SetClipboardText(L"");
+  EXPECT_TRUE(SetClipboardText(L""));
   EXPECT_EQ(L"", ClipboardText());
 }
 
@@ -127,25 +127,12 @@ TEST_F(ClipboardTest, NoPictureLeavesTheClipboardAlone) {
 TEST_F(ClipboardTest, ClipboardHeldElsewhereIsReportedAsFailure) {
   const std::wstring path = dir_.path() + L"\\shot.png";
   WritePng(path);
-  HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  // Another thread's window holds the clipboard open, as another program might.
-  std::thread holder([&] {
-    HWND window = ::CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, HWND_MESSAGE,
-                                    nullptr, nullptr, nullptr);
-    const BOOL open = ::OpenClipboard(window);
-    ::SetEvent(opened);
-    ::WaitForSingleObject(release, 10000);
-    if (open)
-      ::CloseClipboard();
-    ::DestroyWindow(window);
-  });
-  ::WaitForSingleObject(opened, 10000);
-  EXPECT_FALSE(CopyImageFileToClipboard(path));
-  ::SetEvent(release);
-  holder.join();
-  ::CloseHandle(opened);
-  ::CloseHandle(release);
+  {
+    app_test::ScopedClipboardHolder holder;
+    ASSERT_TRUE(holder.is_holding());
+    EXPECT_FALSE(CopyImageFileToClipboard(path));
+    EXPECT_FALSE(SetClipboardText(L"after"));
+  }
   EXPECT_EQ(L"before", ClipboardText());
 }
 

@@ -150,21 +150,21 @@ WORD DisplayDibDepth() {
 
 }  // namespace
 
-void SetClipboardText(const std::wstring& text) {
+bool SetClipboardText(const std::wstring& text) {
   ScopedClipboard clipboard;
   if (!clipboard.is_open() || !::EmptyClipboard())
-    return;
+    return false;
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   ScopedGlobal memory(GMEM_MOVEABLE, bytes);
   if (!memory.get())
-    return;
+    return false;
   {
     ScopedGlobalLock lock(memory.get());
     if (!lock.data())
-      return;
+      return false;
     std::memcpy(lock.data(), text.c_str(), bytes);
   }
-  SetClipboardBlock(CF_UNICODETEXT, memory);
+  return SetClipboardBlock(CF_UNICODETEXT, memory);
 }
 
 bool CopyImageFileToClipboard(const std::wstring& path) {
