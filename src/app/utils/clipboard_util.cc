@@ -167,6 +167,26 @@ bool SetClipboardText(const std::wstring& text) {
   return SetClipboardBlock(CF_UNICODETEXT, memory);
 }
 
+bool SetClipboardDib(const std::string& bmp_file_bytes) {
+  constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+  if (bmp_file_bytes.size() <= kFileHeader + sizeof(BITMAPINFOHEADER))
+    return false;
+  const size_t bytes = bmp_file_bytes.size() - kFileHeader;
+  ScopedGlobal memory(GMEM_MOVEABLE, bytes);
+  if (!memory.get())
+    return false;
+  {
+    ScopedGlobalLock lock(memory.get());
+    if (!lock.data())
+      return false;
+    std::memcpy(lock.data(), bmp_file_bytes.data() + kFileHeader, bytes);
+  }
+  ScopedClipboard clipboard;
+  if (!clipboard.is_open() || !::EmptyClipboard())
+    return false;
+  return SetClipboardBlock(CF_DIB, memory);
+}
+
 bool CopyImageFileToClipboard(const std::wstring& path) {
   Gdiplus::Bitmap image(path.c_str());
   if (image.GetLastStatus() != Gdiplus::Ok)

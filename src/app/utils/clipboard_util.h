@@ -17,6 +17,11 @@ class Bitmap;
 // the text not set (callers that paste afterwards must not paste then).
 bool SetClipboardText(const std::wstring& text);
 
+// Puts the picture of |bmp_file_bytes| (a .bmp file, as BitmapToDibBytes makes) on the clipboard
+// as CF_DIB. False when the bytes are too short or the clipboard cannot be taken; nothing is
+// left allocated then.
+bool SetClipboardDib(const std::string& bmp_file_bytes);
+
 // Puts the picture file on the clipboard as CF_BITMAP (transparent parts on black) and the file
 // itself as CF_HDROP, so that both picture and file targets can paste it. False when the file
 // is no picture or the clipboard cannot be taken, in which case the clipboard is unchanged.
