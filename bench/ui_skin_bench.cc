@@ -1,5 +1,7 @@
-// Building a skinned window from a skin of about 60 controls and painting it once into its
-// off-screen bitmap, against parsing the same skin file alone. Needs a display (Xvfb under Wine).
+// Building a skinned window from a skin of 65 controls and painting it once, against the floor
+// measured in the same run: a bare layered window of the same size with 65 filled rectangles and
+// 40 GDI texts, shown once. Also reports a full repaint of the built window and parsing the skin
+// file alone. Needs a display (Xvfb under Wine).
 #include <windows.h>
 
 #include <cstdio>
@@ -93,6 +95,24 @@ void Pump() {
 
 // Creates the window, paints it once and destroys it; false when it could not be made.
 double g_create_seconds = 0;  // of which Create (tree built at WM_CREATE)
+double g_repaint_seconds = 0;  // full repaints of the built window
+SIZE g_window_size = {0, 0};
+
+// The whole client area of the shown window invalidated and painted once more.
+void FullRepaint(ui::Window* window, const LARGE_INTEGER& freq) {
+  ::ShowWindow(window->GetHWND(), SW_SHOWNOACTIVATE);  // a hidden window has no update region
+  Pump();
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER end = {};
+  ::QueryPerformanceCounter(&start);
+  RECT client = {};
+  ::GetClientRect(window->GetHWND(), &client);
+  ::InvalidateRect(window->GetHWND(), &client, FALSE);
+  window->Paint();
+  ::GdiFlush();
+  ::QueryPerformanceCounter(&end);
+  g_repaint_seconds += Seconds(start, end, freq);
+}
 
 bool BuildAndPaint(const LARGE_INTEGER& freq, double* seconds, int* painted_pixels) {
   LARGE_INTEGER start = {};
@@ -119,9 +139,75 @@ bool BuildAndPaint(const LARGE_INTEGER& freq, double* seconds, int* painted_pixe
       opaque += (window->GetOffscreenPixel(x, y) >> 24) == 255 ? 1 : 0;
   }
   *painted_pixels = opaque;
+  g_window_size = size;
+  FullRepaint(window, freq);
   ::DestroyWindow(hwnd);
   Pump();
   return true;
+}
+
+LRESULT CALLBACK BareWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// The floor: a bare layered window of |size| painted by hand with plain GDI (65 filled
+// rectangles, 40 texts) into a 32-bit section, shown once and destroyed.
+bool BareWindowOnce(SIZE size, HFONT font, const LARGE_INTEGER& freq, double* seconds) {
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER end = {};
+  ::QueryPerformanceCounter(&start);
+  HWND hwnd = ::CreateWindowExW(WS_EX_LAYERED, L"UiSkinBenchBare", L"bare", WS_POPUP, 0, 0,
+                                size.cx, size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                                nullptr);
+  if (hwnd == nullptr)
+    return false;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = size.cx;
+  info.bmiHeader.biHeight = size.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);
+  HGDIOBJ old_font = ::SelectObject(dc, font);
+  HBRUSH brush = ::CreateSolidBrush(RGB(80, 146, 225));
+  ::SetBkMode(dc, TRANSPARENT);
+  for (int i = 0; i < 65; ++i) {
+    const RECT rc = {10 + (i % 6) * 100, 40 + (i / 6) * 40, 100 + (i % 6) * 100, 76 + (i / 6) * 40};
+    ::FillRect(dc, &rc, brush);
+  }
+  for (int i = 0; i < 40; ++i) {
+    RECT rc = {12 + (i % 4) * 150, 44 + (i / 4) * 40, 150 + (i % 4) * 150, 72 + (i / 4) * 40};
+    ::DrawTextW(dc, L"auto sized text", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+  }
+  POINT position = {0, 0};
+  POINT source = {0, 0};
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ::UpdateLayeredWindow(hwnd, screen, &position, &size, dc, &source, 0, &blend, ULW_ALPHA);
+  ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  ::GdiFlush();
+  ::QueryPerformanceCounter(&end);
+  *seconds += Seconds(start, end, freq);
+  ::DeleteObject(brush);
+  ::SelectObject(dc, old_font);
+  ::SelectObject(dc, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ::DestroyWindow(hwnd);
+  Pump();
+  return true;
+}
+
+bool RegisterBareClass() {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = &BareWindowProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"UiSkinBenchBare";
+  return ::RegisterClassW(&wc) != 0;
 }
 
 }  // namespace
@@ -171,17 +257,29 @@ int main() {
   ::QueryPerformanceCounter(&end);
   const double tree_ms = Seconds(start, end, freq) * 1000.0 / (kParseRuns / 10);
 
+  // The two windows take turns, so that a slow patch of the machine hits both alike.
+  HFONT bare_font = ui::GlobalResources::GetFont(0);
+  double bare_seconds = 0;
   double window_seconds = 0;
   int pixels = 0;
   const double warm_create = g_create_seconds;
+  g_repaint_seconds = 0;
+  if (!RegisterBareClass() || !BareWindowOnce(g_window_size, bare_font, freq, &bare_seconds)) {
+    std::printf("ui_skin_bench: the bare window cannot be created\n");
+    return 1;
+  }
+  bare_seconds = 0;
   for (int i = 0; i < kWindowRuns; ++i) {
-    if (!BuildAndPaint(freq, &window_seconds, &pixels)) {
+    if (!BuildAndPaint(freq, &window_seconds, &pixels) ||
+        !BareWindowOnce(g_window_size, bare_font, freq, &bare_seconds)) {
       std::printf("ui_skin_bench: window creation failed\n");
       return 1;
     }
   }
   const double window_ms = window_seconds * 1000.0 / kWindowRuns;
   const double create_ms = (g_create_seconds - warm_create) * 1000.0 / kWindowRuns;
+  const double repaint_ms = g_repaint_seconds * 1000.0 / kWindowRuns;
+  const double bare_ms = bare_seconds * 1000.0 / kWindowRuns;
 
   std::printf("skin: %d controls; opaque sample pixels after the first paint: %d\n",
               5 + kRows * 6, pixels);
@@ -189,7 +287,12 @@ int main() {
   std::printf("tree only (no window):  %8.3f ms per run (%d runs)\n", tree_ms, kParseRuns / 10);
   std::printf("build + first paint:   %8.3f ms per run (%d runs)\n", window_ms, kWindowRuns);
   std::printf("  of which Create:     %8.3f ms (native window and tree)\n", create_ms);
-  std::printf("ratio build+paint / parse: %.1f\n", parse_ms > 0 ? window_ms / parse_ms : 0.0);
+  std::printf("baseline bare layered window %ldx%ld, 65 rects + 40 texts, shown once: %8.3f ms\n",
+              g_window_size.cx, g_window_size.cy, bare_ms);
+  std::printf("full repaint of the built window: %8.3f ms (baseline %8.3f ms)\n", repaint_ms,
+              bare_ms);
+  std::printf("build + first paint / baseline: %.2f (target <= 1.50)\n",
+              bare_ms > 0 ? window_ms / bare_ms : 0.0);
   ui::GlobalResources::Shutdown();
   ::DeleteFileW((folder + L"bench\\bench.xml").c_str());
   ::DeleteFileW((folder + L"global.xml").c_str());

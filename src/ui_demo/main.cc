@@ -1,5 +1,6 @@
 // The framework's demo program: shows the demo window built from the skin beside the program
-// and ends when it closes. "/autoclose=<ms>" closes it by itself after that many milliseconds.
+// and ends when it closes. "/autoclose=<ms>" closes it by itself after that many milliseconds;
+// "/page=controls" shows the page of lists, edits and value controls instead.
 #include <windows.h>
 
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "base/util/at_exit.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/window.h"
+#include "ui_demo/controls_window.h"
 #include "ui_demo/demo_window.h"
 
 namespace {
@@ -37,7 +39,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
   velt::AtExitManager at_exit;
   ui::GlobalResources::Startup(ProgramFolder() + L"themes\\default", ui::CreateControlCallback());
 
-  auto* window = new ui_demo::DemoWindow();
+  ui::WindowImplBase* window = nullptr;
+  if (std::wcsstr(command_line, L"/page=controls") != nullptr)
+    window = new ui_demo::ControlsWindow();
+  else
+    window = new ui_demo::DemoWindow();
   HWND hwnd = window->Create(nullptr, L"Tessaly ui demo",
                              WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU, 0);
   if (hwnd == nullptr) {

@@ -8,3 +8,6 @@ target_compile_options(base_log_writer PRIVATE ${TESSALY_WARNINGS})
 target_link_libraries(base_log_writer PRIVATE velt)
 target_link_options(base_log_writer PRIVATE -municode)
 add_dependencies(base_log_test base_log_writer)
+# The handle owners of the base library (windows and paint scopes need the display).
+tessaly_add_test(NAME base_win_handles_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/win_handles_test.cc LIBS velt gdi32 GUI)

@@ -27,7 +27,7 @@ class RecordingControl : public Control {
  public:
   explicit RecordingControl(std::vector<std::string>* log) : log_(log) {}
   void HandleEvent(EventArgs* event) override {
-    log_->push_back("handle " + std::to_string(static_cast<int>(event->type)));
+    log_->push_back(std::string("handle ") + ui::EventTypeName(event->type));
     Control::HandleEvent(event);
   }
 
@@ -57,7 +57,7 @@ TEST(ControlDispatchTest, FalseClickListenerStopsMarkupAndDefaultUnlessAllSaysTr
     std::vector<std::string> expected;
   } cases[] = {
       {false, {"click1"}},
-      {true, {"click1", "all", "markup", "handle 29"}},
+      {true, {"click1", "all", "markup", "handle click"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> log;
@@ -81,7 +81,7 @@ TEST(ControlDispatchTest, OrderIsCodeTypeCodeAllMarkupTypeMarkupAllDefault) {
   control.AttachClick(Listener(&log, "click", true));
   Send(&control, EventType::Click);
   const std::vector<std::string> expected = {"click", "all", "markup click", "markup all",
-                                             "handle 29"};
+                                             "handle click"};
   EXPECT_EQ(expected, log);
 }
 
@@ -90,7 +90,7 @@ TEST(ControlDispatchTest, RawEventsSkipListeners) {
   RecordingControl control(&log);
   control.AttachAllEvents(Listener(&log, "all", true));
   Send(&control, EventType::FocusIn);
-  EXPECT_EQ(std::vector<std::string>{"handle 2"}, log);
+  EXPECT_EQ(std::vector<std::string>{"handle focusin"}, log);
   EXPECT_TRUE(control.IsFocused());
 }
 
@@ -255,12 +255,12 @@ TEST(ControlStateTest, MouseDisabledControlPassesMouseEventsUp) {
   box.Add(child);
   child->SetMouseEnabled(false);
   box.AttachBubbledEvent(EventType::All, [&log](EventArgs* event) {
-    log.push_back("box " + std::to_string(static_cast<int>(event->type)));
+    log.push_back(std::string("box ") + ui::EventTypeName(event->type));
     return true;
   });
   Send(child, EventType::ButtonDown);
   EXPECT_FALSE(child->IsMouseDown());
-  const std::vector<std::string> expected = {"handle 18", "box 18"};
+  const std::vector<std::string> expected = {"handle buttondown", "box buttondown"};
   EXPECT_EQ(expected, log);
   // A box that takes the mouse turns pushed from the event of its child.
   EXPECT_EQ(ui::kControlStatePushed, box.GetState());

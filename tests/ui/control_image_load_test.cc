@@ -1,5 +1,5 @@
-// Background images decoded on the image thread (identifier 3) when a program registers one,
-// and at the first draw when none is registered.
+// Background images decoded on the image thread (the loop a program hands in, or identifier 3
+// when a program registers one), and at the first draw when there is none.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "base/util/at_exit.h"
 #include "gtest/gtest.h"
 #include "ui/core/control.h"
+#include "ui/core/image_load_thread.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -65,6 +66,21 @@ TEST_F(ControlImageLoadTest, DecodedOnTheImageThreadAndTakenOnTheReply) {
   ASSERT_TRUE(RunUntil([&image] { return image.image_info != nullptr; }));
   EXPECT_EQ(6, image.image_info->width);
   EXPECT_EQ(5, image.image_info->height);
+}
+
+TEST_F(ControlImageLoadTest, HandedInLoopDecodesWithoutARegisteredThread) {
+  velt::FrameworkThread thread("handed image thread");
+  ASSERT_TRUE(thread.Start());
+  ui::ImageLoadThread::Set(thread.message_loop_proxy());
+  ui::Control control;
+  control.SetAttribute(L"bkimage", file_);
+  control.LoadImagesAsync();
+  ui::Image& image = control.GetBkImageRecord();
+  const bool loaded = RunUntil([&image] { return image.image_info != nullptr; });
+  ui::ImageLoadThread::Set(nullptr);
+  thread.Stop();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(6, image.image_info->width);
 }
 
 TEST_F(ControlImageLoadTest, ReplyForADestroyedControlIsDropped) {

@@ -83,6 +83,40 @@ TEST_F(ControlPaintTest, TranslucentBoxBlendsItsChildWithIt) {
   EXPECT_EQ(0, RedOf(child_pixel));
 }
 
+TEST_F(ControlPaintTest, TranslucentControlBlendsOnlyWhatTheClipShows) {
+  // Painted whole, and again through a clip of its lower right part: the same pixels there.
+  auto paint = [](DibCanvas& canvas, const RECT* clip) {
+    ui::Box box;
+    box.SetAttribute(L"bkcolor", L"paint_half_red");
+    box.SetAttribute(L"alpha", L"128");
+    auto* child = new Control;
+    child->SetAttribute(L"bkcolor", L"paint_blue");
+    child->SetAttribute(L"width", L"9");
+    box.Add(child);
+    box.SetPos(RECT{2, 1, 18, 9});
+    HRGN region = clip ? ::CreateRectRgnIndirect(clip) : nullptr;
+    ::SelectClipRgn(canvas.dc(), region);
+    box.AlphaPaint(canvas.dc(), kEverywhere);
+    ::SelectClipRgn(canvas.dc(), nullptr);
+    if (region)
+      ::DeleteObject(region);
+    ::GdiFlush();
+  };
+  DibCanvas whole(20, 10);
+  paint(whole, nullptr);
+  DibCanvas clipped(20, 10);
+  const RECT clip = {6, 4, 20, 10};
+  paint(clipped, &clip);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const POINT pt = {x, y};
+      const uint32_t expected = ::PtInRect(&clip, pt) ? whole.At(x, y) : 0u;
+      ASSERT_EQ(clipped.At(x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_NE(whole.At(3, 2), 0u);
+}
+
 TEST_F(ControlPaintTest, BorderRoundClipsTheCorners) {
   struct Case {
     const wchar_t* round;

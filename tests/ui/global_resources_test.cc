@@ -98,7 +98,7 @@ TEST(GlobalResourcesTest, GlobalDocumentKeepsFontIndexesInDocumentOrder) {
   ASSERT_EQ(first + 3, GlobalResources::GetFontCount());
   const ui::FontInfo* arial = GlobalResources::GetFontInfo(first);
   ASSERT_NE(nullptr, arial);
-  EXPECT_NE(nullptr, arial->handle);
+  EXPECT_NE(nullptr, arial->handle.Get());
   EXPECT_EQ(L"arial", arial->face);
   EXPECT_EQ(10, arial->size);
   // The nameless Font keeps its place with a placeholder.
@@ -111,7 +111,7 @@ TEST(GlobalResourcesTest, GlobalDocumentKeepsFontIndexesInDocumentOrder) {
   EXPECT_TRUE(system->underline);
   EXPECT_FALSE(system->italic);
   LOGFONTW log_font = {};
-  ASSERT_TRUE(::GetObjectW(system->handle, sizeof(log_font), &log_font));
+  ASSERT_TRUE(::GetObjectW(system->handle.Get(), sizeof(log_font), &log_font));
   EXPECT_EQ(-14, log_font.lfHeight);
   EXPECT_EQ(1, log_font.lfUnderline);
   EXPECT_EQ(nullptr, GlobalResources::GetFontInfo(-1));

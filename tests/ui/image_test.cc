@@ -147,8 +147,8 @@ TEST_F(ImageDecodeTest, MultiFrameGif) {
   EXPECT_EQ(70, info->GetFrameDelayMs(0));
   EXPECT_EQ(0, info->GetFrameDelayMs(12));
   EXPECT_EQ(3, info->width);
-  for (HBITMAP frame : info->frames)
-    EXPECT_NE(nullptr, frame);
+  for (const velt::ScopedBitmap& frame : info->frames)
+    EXPECT_NE(nullptr, frame.Get());
 }
 
 TEST_F(ImageDecodeTest, DecodesFromMemory) {

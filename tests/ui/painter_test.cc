@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ui/core/global_resources.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_gdi_object.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -18,7 +18,8 @@ using ui_test::DibCanvas;
 constexpr RECT kEverywhere = {-10000, -10000, 10000, 10000};
 
 // A 32-bit DIB section not selected anywhere, as the image cache hands them out.
-ui::ScopedBitmap MakeSource(int width, int height, const std::function<uint32_t(int, int)>& pixel) {
+velt::ScopedBitmap MakeSource(int width, int height,
+                              const std::function<uint32_t(int, int)>& pixel) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -27,7 +28,7 @@ ui::ScopedBitmap MakeSource(int width, int height, const std::function<uint32_t(
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  ui::ScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  velt::ScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   auto* pixels = static_cast<uint32_t*>(bits);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x)
@@ -53,7 +54,7 @@ class PainterTest : public testing::Test {
 
 TEST_F(PainterTest, NineGridKeepsCornersUnscaled) {
   // Corner bands coded by position, the middle one grey.
-  ui::ScopedBitmap source = MakeSource(20, 20, [](int x, int y) {
+  velt::ScopedBitmap source = MakeSource(20, 20, [](int x, int y) {
     const bool band = x < 5 || x >= 15 || y < 5 || y >= 15;
     return band ? Coded(x, y) : 0xFF808080u;
   });
@@ -76,7 +77,7 @@ TEST_F(PainterTest, NineGridKeepsCornersUnscaled) {
 }
 
 TEST_F(PainterTest, LayeredPaintingAlphaBlendsScaledParts) {
-  ui::ScopedBitmap source = MakeSource(4, 4, [](int, int) { return 0xFF808080u; });
+  velt::ScopedBitmap source = MakeSource(4, 4, [](int, int) { return 0xFF808080u; });
   DibCanvas layered(40, 40);
   Painter::DrawImage(layered.dc(), true, kEverywhere, source.Get(), false, {0, 0, 40, 40},
                      {0, 0, 4, 4}, {0, 0, 0, 0}, 255, false, false);
@@ -84,7 +85,7 @@ TEST_F(PainterTest, LayeredPaintingAlphaBlendsScaledParts) {
 }
 
 TEST_F(PainterTest, HorizontalTilingCutsTheLastTile) {
-  ui::ScopedBitmap source = MakeSource(10, 4, Coded);
+  velt::ScopedBitmap source = MakeSource(10, 4, Coded);
   DibCanvas canvas(50, 4);
   // 45 pixels of destination from a 10 pixel source: four whole tiles and one of 5 pixels.
   Painter::DrawImage(canvas.dc(), false, kEverywhere, source.Get(), false, {0, 0, 45, 4},
@@ -98,7 +99,7 @@ TEST_F(PainterTest, HorizontalTilingCutsTheLastTile) {
 }
 
 TEST_F(PainterTest, TilingBothWaysInsideCorners) {
-  ui::ScopedBitmap source = MakeSource(6, 6, Coded);
+  velt::ScopedBitmap source = MakeSource(6, 6, Coded);
   DibCanvas canvas(12, 9);
   // Corner 1 on every side: inner source 4 x 4 tiled over an inner destination of 10 x 7.
   Painter::DrawImage(canvas.dc(), false, kEverywhere, source.Get(), false, {0, 0, 12, 9},
@@ -112,7 +113,7 @@ TEST_F(PainterTest, TilingBothWaysInsideCorners) {
 }
 
 TEST_F(PainterTest, PartsOutsideThePaintRectAreSkipped) {
-  ui::ScopedBitmap source = MakeSource(20, 20, Coded);
+  velt::ScopedBitmap source = MakeSource(20, 20, Coded);
   DibCanvas canvas(100, 40);
   Painter::DrawImage(canvas.dc(), false, {0, 0, 50, 40}, source.Get(), false, {0, 0, 100, 40},
                      {0, 0, 20, 20}, {5, 5, 5, 5}, 255, false, false);
@@ -127,7 +128,7 @@ TEST_F(PainterTest, PartsOutsideThePaintRectAreSkipped) {
 }
 
 TEST_F(PainterTest, FadeBlendsWithConstantAlpha) {
-  ui::ScopedBitmap source = MakeSource(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+  velt::ScopedBitmap source = MakeSource(8, 8, [](int, int) { return 0xFFFFFFFFu; });
   DibCanvas canvas(8, 8);
   Painter::DrawImage(canvas.dc(), false, kEverywhere, source.Get(), false, {0, 0, 8, 8},
                      {0, 0, 8, 8}, {0, 0, 0, 0}, 128, false, false);
@@ -138,7 +139,7 @@ TEST_F(PainterTest, FadeBlendsWithConstantAlpha) {
 
 TEST_F(PainterTest, TranslucentImageBlendsOverBackground) {
   // Premultiplied half-transparent white over opaque black gives mid grey.
-  ui::ScopedBitmap source = MakeSource(4, 4, [](int, int) { return 0x80808080u; });
+  velt::ScopedBitmap source = MakeSource(4, 4, [](int, int) { return 0x80808080u; });
   DibCanvas canvas(4, 4);
   canvas.Fill(0xFF000000u);
   Painter::DrawImage(canvas.dc(), false, kEverywhere, source.Get(), true, {0, 0, 4, 4},
@@ -218,7 +219,7 @@ TEST_F(PainterTest, ScopedClipIntersectsAndRestores) {
   DibCanvas canvas(40, 40);
   HBRUSH brush = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
   const RECT all = {0, 0, 40, 40};
-  ui::ScopedRegion outer(::CreateRectRgn(0, 0, 30, 30));
+  velt::ScopedRegion outer(::CreateRectRgn(0, 0, 30, 30));
   ::SelectClipRgn(canvas.dc(), outer.Get());
   {
     ui::ScopedClip clip;

@@ -15,6 +15,7 @@
 #include "ui/core/child_box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
+#include "ui/core/size_limits.h"
 #include "ui/core/window.h"
 
 namespace {
@@ -297,6 +298,70 @@ TEST_F(SkinBuilderTest, ChildBoxBuildsItsSkinOrStaysEmpty) {
   again.Init();
   ASSERT_EQ(again.GetCount(), 1);
   EXPECT_NE(again.GetItemAt(0), good.GetItemAt(0));
+}
+
+// Skins also come from archives and folders a user can write to: mutated skins must build.
+
+TEST_F(SkinBuilderTest, OptionOfADestroyedControlLeavesItsGroup) {
+  ui::Window window;
+  // The second box at the top level is destroyed (no parent owns it), and its option with it.
+  ui::Control* root = Build(
+      L"<Window><Box/><Box><Option group=\"g\"/></Box><Option group=\"g\" selected=\"true\"/>"
+      L"</Window>",
+      &window);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(window.GetOptionGroup(L"g"), nullptr);  // no freed option left behind
+  built_.reset();
+}
+
+TEST_F(SkinBuilderTest, ClassNamingItselfIsAppliedOnce) {
+  ui::Window window;
+  ui::Control* root = Build(
+      L"<Window><Class name=\"a\" value=\"class=&quot;a&quot; width=&quot;3&quot;\"/>"
+      L"<Class name=\"b\" value=\"class=&quot;c&quot; height=&quot;4&quot;\"/>"
+      L"<Class name=\"c\" value=\"class=&quot;b&quot;\"/>"
+      L"<VBox class=\"a\"><Label class=\"b\"/></VBox></Window>",
+      &window);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetFixedWidth(), 3);
+  ASSERT_EQ(AsBox(root)->GetCount(), 1);
+  EXPECT_EQ(AsBox(root)->GetItemAt(0)->GetFixedHeight(), 4);
+  built_.reset();
+}
+
+TEST_F(SkinBuilderTest, ControlSizesFromMarkupAreBounded) {
+  ui::Control* root = Build(
+      L"<Window><Control width=\"30000\" height=\"auto\" minwidth=\"99999\" "
+      L"minheight=\"20\"/></Window>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetFixedWidth(), ui::kMaxControlExtent);
+  EXPECT_EQ(root->GetFixedHeight(), ui::kSizeAuto);  // the size words pass
+  EXPECT_EQ(root->GetMinWidth(), ui::kMaxControlExtent);
+  EXPECT_EQ(root->GetMinHeight(), 20);
+}
+
+TEST_F(SkinBuilderTest, IncludeCountAndControlTotalAreBounded) {
+  Write(L"row.xml", L"<Window><Label/><Label/></Window>");
+  std::wstring hundred = L"<Window>";
+  for (int i = 0; i < 100; ++i)
+    hundred += L"<Label/>";
+  Write(L"hundred.xml", hundred + L"</Window>");
+  struct Case {
+    const wchar_t* include;
+    int children;
+  } cases[] = {
+      {L"<Include source=\"row.xml\" count=\"4294967296\"/>",
+       2 * ui::SkinBuilder::kMaxIncludeCount},
+      // 100 000 asked for: the build stops at the bound (the box itself is one of them).
+      {L"<Include source=\"hundred.xml\" count=\"1000\"/>",
+       ui::SkinBuilder::kMaxControlsPerBuild - 1},
+  };
+  for (const Case& c : cases) {
+    ui::Control* root = Build(std::wstring(L"<Window><VBox>") + c.include + L"</VBox></Window>");
+    ASSERT_NE(root, nullptr) << c.include;
+    EXPECT_EQ(AsBox(root)->GetCount(), c.children) << c.include;
+    built_.reset();
+  }
 }
 
 }  // namespace

@@ -68,8 +68,12 @@ class TestWindow : public ui::WindowImplBase {
   std::wstring GetSkinFolder() override { return folder_; }
   std::wstring GetSkinFile() override { return file_; }
   ui::Control* CreateControl(const std::wstring& name) override {
-    return name == L"Counted" ? new CountedControl() : nullptr;
+    if (name == L"Counted")
+      return new CountedControl();
+    return extra_controls ? extra_controls(name) : nullptr;
   }
+  // Further element names a test makes controls for.
+  static inline std::function<ui::Control*(const std::wstring&)> extra_controls;
   void InitWindow() override {
     if (on_init)
       on_init(this);
@@ -170,17 +174,22 @@ inline LPARAM PointParam(POINT pt) {
   return MAKELPARAM(pt.x, pt.y);
 }
 
-// Event types each control of interest received, as "name:type".
+// Event types each control of interest received, as "control:event" (event names as
+// ui::EventTypeName gives them).
 class EventLog {
  public:
   // By default the mouse events: move, enter, leave, down, up, click.
-  void Watch(ui::Control* control, std::vector<int> types = {14, 15, 16, 18, 19, 29}) {
+  void Watch(ui::Control* control,
+             std::vector<ui::EventType> types = {
+                 ui::EventType::MouseMove, ui::EventType::MouseEnter, ui::EventType::MouseLeave,
+                 ui::EventType::ButtonDown, ui::EventType::ButtonUp, ui::EventType::Click}) {
     const std::wstring name = control->GetName();
     control->AttachAllEvents([this, name, types](ui::EventArgs* event) {
-      const int type = static_cast<int>(event->type);
-      for (int wanted : types) {
-        if (type == wanted)
-          entries.push_back(name + L":" + std::to_wstring(type));
+      for (ui::EventType wanted : types) {
+        if (event->type != wanted)
+          continue;
+        const std::string type = ui::EventTypeName(wanted);
+        entries.push_back(name + L":" + std::wstring(type.begin(), type.end()));
       }
       return true;
     });

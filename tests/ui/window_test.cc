@@ -235,7 +235,8 @@ TEST_F(WindowTest, HoverLeavesTheOldControlBeforeEnteringTheNew) {
   ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(a)));
   ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(b)));
   EXPECT_EQ(window->GetHoverControl(), b);
-  const std::vector<std::wstring> expected = {L"a:15", L"a:14", L"a:16", L"b:15", L"b:14"};
+  const std::vector<std::wstring> expected = {
+      L"a:mouseenter", L"a:mousemove", L"a:mouseleave", L"b:mouseenter", L"b:mousemove"};
   EXPECT_EQ(log.entries, expected);
   CloseNow(hwnd, &record);
 }
@@ -266,7 +267,8 @@ TEST_F(WindowTest, HeldButtonKeepsCaptureAndMouseMoves) {
   EXPECT_EQ(::GetCapture(), nullptr);
   EXPECT_EQ(window->GetClickControl(), nullptr);
   // Released outside: no click.
-  const std::vector<std::wstring> expected = {L"a:18", L"a:16", L"b:15", L"a:14", L"a:19"};
+  const std::vector<std::wstring> expected = {
+      L"a:buttondown", L"a:mouseleave", L"b:mouseenter", L"a:mousemove", L"a:buttonup"};
   EXPECT_EQ(log.entries, expected);
   EXPECT_EQ(clicks, 0);
 
@@ -286,7 +288,9 @@ TEST_F(WindowTest, FocusMovesWithClicksAndKillFocusClearsIt) {
   ui::Control* a = window->FindControl(L"a");
   ui::Control* b = window->FindControl(L"b");
   EventLog log;
-  const std::vector<int> focus_types = {2, 3, 25, 26};
+  const std::vector<ui::EventType> focus_types = {
+      ui::EventType::FocusIn, ui::EventType::FocusOut, ui::EventType::SetFocus,
+      ui::EventType::KillFocus};
   log.Watch(a, focus_types);
   log.Watch(b, focus_types);
   for (ui::Control* target : {a, b}) {
@@ -300,7 +304,8 @@ TEST_F(WindowTest, FocusMovesWithClicksAndKillFocusClearsIt) {
   EXPECT_EQ(window->GetFocus(), nullptr);
   EXPECT_FALSE(b->IsFocused());
   // Raw focus in/out (2, 3) never reach listeners; "setfocus"/"killfocus" do.
-  const std::vector<std::wstring> expected = {L"a:25", L"a:26", L"b:25", L"b:26"};
+  const std::vector<std::wstring> expected = {
+      L"a:setfocus", L"a:killfocus", L"b:setfocus", L"b:killfocus"};
   EXPECT_EQ(log.entries, expected);
 
   // Hidden or disabled controls are not focused.
@@ -354,7 +359,7 @@ TEST_F(WindowTest, FiltersSeeMessagesFirstButNotTheHoverTracking) {
   ui::Control* a = window->FindControl(L"a");
   window->SetFocus(a);
   EventLog log;
-  log.Watch(a, {8, 15});
+  log.Watch(a, {ui::EventType::KeyDown, ui::EventType::MouseEnter});
   GreedyFilter filter;
   window->AddMessageFilter(&filter);
   EXPECT_EQ(::SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0), 7);
@@ -363,7 +368,7 @@ TEST_F(WindowTest, FiltersSeeMessagesFirstButNotTheHoverTracking) {
   EXPECT_EQ(window->GetHoverControl(), a);
   window->RemoveMessageFilter(&filter);
   ::SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0);
-  const std::vector<std::wstring> expected = {L"a:15", L"a:8"};
+  const std::vector<std::wstring> expected = {L"a:mouseenter", L"a:keydown"};
   EXPECT_EQ(log.entries, expected);
   EXPECT_EQ(window->GetKeyControl(), a);
   CloseNow(hwnd, &record);
@@ -402,6 +407,68 @@ TEST_F(WindowTest, ContextMenuAfterRightButtonReachesTheControl) {
   CloseNow(hwnd, &record);
 }
 
+// A control that declares traits in its constructor, as controls that track their own drags or
+// show their own context menu do.
+class TraitControl : public ui::Control {
+ public:
+  explicit TraitControl(ui::ControlTrait trait) { SetTrait(trait); }
+};
+
+TEST_F(WindowTest, ControlTraitsDecideFocusLossAndContextMenu) {
+  TestWindow::extra_controls = [](const std::wstring& name) -> ui::Control* {
+    if (name == L"Dragger")
+      return new TraitControl(ui::ControlTrait::kReleasesCaptureOnFocusLoss);
+    if (name == L"OwnMenu")
+      return new TraitControl(ui::ControlTrait::kOwnContextMenu);
+    return nullptr;
+  };
+  skins_.Write(L"traits.xml",
+               L"<Window size=\"300,100\"><HBox>"
+               L"<Dragger name=\"drag\" width=\"100\" menu=\"true\"/>"
+               L"<OwnMenu name=\"own\" width=\"100\" menu=\"true\"/>"
+               L"<Control name=\"plain\" width=\"100\" menu=\"true\"/></HBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"traits.xml", &record);
+  TestWindow::extra_controls = nullptr;
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  HWND hwnd = window->GetHWND();
+  struct Case {
+    const wchar_t* name;
+    bool press_ends_on_focus_loss;
+    int menus;
+  } cases[] = {{L"drag", true, 1}, {L"own", false, 0}, {L"plain", false, 1}};
+  for (const Case& c : cases) {
+    ui::Control* control = window->FindControl(c.name);
+    ASSERT_NE(control, nullptr) << c.name;
+    int ups = 0;
+    int menus = 0;
+    control->AttachEvent(ui::EventType::ButtonUp, [&ups](ui::EventArgs*) {
+      ++ups;
+      return true;
+    });
+    control->AttachEvent(ui::EventType::Menu, [&menus](ui::EventArgs*) {
+      ++menus;
+      return true;
+    });
+    const LPARAM at = PointParam(Center(control));
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(hwnd, WM_KILLFOCUS, 0, at);
+    EXPECT_EQ(window->GetClickControl() == nullptr, c.press_ends_on_focus_loss) << c.name;
+    EXPECT_EQ(ups, c.press_ends_on_focus_loss ? 1 : 0) << c.name;
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+
+    POINT screen = Center(control);
+    ::ClientToScreen(hwnd, &screen);
+    ::SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), PointParam(screen));
+    EXPECT_EQ(menus, c.menus) << c.name;
+    EXPECT_EQ(window->GetClickControl(), nullptr) << c.name;
+    EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+  }
+  CloseNow(hwnd, &record);
+}
+
 TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
   skins_.Write(L"tip.xml",
                L"<Window size=\"200,80\"><HBox><Label name=\"t\" width=\"100\" height=\"stretch\" "
@@ -413,7 +480,7 @@ TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
   HWND hwnd = window->GetHWND();
   ui::Control* t = window->FindControl(L"t");
   EventLog log;
-  log.Watch(t, {17});
+  log.Watch(t, {ui::EventType::MouseHover});
   ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, PointParam(Center(t)));
   EXPECT_EQ(window->GetTooltipWindow(), nullptr);
   ::SendMessageW(hwnd, WM_MOUSEHOVER, 0, PointParam(Center(t)));
@@ -427,7 +494,7 @@ TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
   info.lpszText = text;
   ::SendMessageW(tooltip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
   EXPECT_STREQ(text, L"first\r\nsecond");
-  const std::vector<std::wstring> expected = {L"t:17"};
+  const std::vector<std::wstring> expected = {L"t:mousehover"};
   EXPECT_EQ(log.entries, expected);
   CloseNow(hwnd, &record);
 }
@@ -578,6 +645,33 @@ TEST_F(WindowTest, OrdinaryWindowCopiesTheBitmapToTheScreen) {
   EXPECT_EQ(::GetPixel(dc, 50, 40), RGB(255, 0, 0));
   ::ReleaseDC(hwnd, dc);
   CloseNow(hwnd, &record);
+}
+
+TEST_F(WindowTest, HugeSkinSizeIsBoundedByTheScreens) {
+  // A mutated skin once asked for a 3.6 GB off-screen bitmap and never painted.
+  const wchar_t* skins[] = {
+      L"<Window size=\"30000,30000\" mininfo=\"30000,30000\"><Control bkcolor=\"red\"/>"
+      L"</Window>",
+      // An auto-sized root as large as its huge child.
+      L"<Window><VBox width=\"auto\" height=\"auto\"><Control width=\"30000\" "
+      L"height=\"30000\"/></VBox></Window>",
+  };
+  const SIZE screens = {::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  for (const wchar_t* skin : skins) {
+    skins_.Write(L"huge.xml", skin);
+    WindowRecord record;
+    TestWindow* window = OpenWindow(L"huge.xml", &record);
+    ASSERT_NE(window, nullptr) << skin;
+    ASSERT_TRUE(WaitForFirstPaint(window)) << skin;
+    EXPECT_LE(window->GetInitSize(false).cx, screens.cx) << skin;
+    EXPECT_LE(window->GetInitSize(false).cy, screens.cy) << skin;
+    EXPECT_LE(window->GetMinInfo(false).cx, screens.cx) << skin;
+    const RECT corner = window->GetShadowCorner();
+    EXPECT_LE(window->GetOffscreenSize().cx, screens.cx + corner.left + corner.right) << skin;
+    EXPECT_LE(window->GetOffscreenSize().cy, screens.cy + corner.top + corner.bottom) << skin;
+    CloseNow(window->GetHWND(), &record);
+  }
 }
 
 // Alpha of the off-screen pixel (x, y).

@@ -4,8 +4,11 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
+
+#include "app/utils/network_util.h"
 
 class SettingsDb;
 
@@ -55,7 +58,22 @@ class SettingService {
 
   Json::Value document;
 
-  // Network test.
+  // Starts the network test (ping, tracert and an HTTP download of the site) unless it runs.
+  // True when it runs (already or now). UI thread.
+  bool StartNetworkTest();
+
+  // The end of one test, from the file thread or the HTTP library's thread. After the last one,
+  // OnNetworkTestsFinished runs on the UI thread.
+  void OnNetworkTestDone(orbanel_util::NetworkTestType type, int result,
+                         const orbanel_util::NetworkTestParams& params);
+
+  // All tests are over (UI thread): tells the listener, and with the desktop flag copies the
+  // ping and tracert outputs (moved) and the client log to the desktop.
+  void OnNetworkTestsFinished(const orbanel_util::NetworkTestParams& params);
+
+  // Network test. The state, the desktop flag and the listener belong to the UI thread; the
+  // counters are read and written from the test threads. The started count is fixed before any
+  // test starts.
   enum class NetworkTestState {
     kIdle = 0,
     kRunning = 1,
@@ -64,6 +82,9 @@ class SettingService {
   NetworkTestState network_test_state = NetworkTestState::kIdle;
   bool network_test_to_desktop = false;
   std::atomic<int> network_tests_started{0};
+  std::atomic<int> network_tests_finished{0};
+  // Called on the UI thread when a network test is over (the settings window shows it).
+  std::function<void()> network_test_finished_listener;
 
   // Load-error handling of the browser host: the page it gave up on, and errors per page.
   std::wstring failed_page_url;

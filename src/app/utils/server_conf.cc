@@ -124,6 +124,16 @@ void ServerConf::GetNetworkTestUrl(std::string& url) {
     url = server_defaults::kNetworkTestFileAddress;
 }
 
+void ServerConf::GetUploadHostLookupAddress(std::string& address) {
+  if (!GetConfString("uploadHostLookupAddress", address))
+    address = server_defaults::kUploadHostLookupAddress;
+}
+
+void ServerConf::GetObjectStorageAddress(std::string& address) {
+  if (!GetConfString("objectStorageAddress", address))
+    address = server_defaults::kObjectStorageAddress;
+}
+
 void ServerConf::GetHost(std::string& host) {
   if (domain_.empty() ||
       (!AfterScheme(domain_, "http://", host) && !AfterScheme(domain_, "https://", host))) {

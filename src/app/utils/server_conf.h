@@ -46,6 +46,14 @@ class ServerConf {
   // The network-test file address ("network_test" of the program folder, else built in).
   void GetNetworkTestUrl(std::string& url);
 
+  // The upload-host lookup address without its version query ("uploadHostLookupAddress", else
+  // built in).
+  void GetUploadHostLookupAddress(std::string& address);
+
+  // The object-storage address that feedback archives are kept under ("objectStorageAddress",
+  // else built in).
+  void GetObjectStorageAddress(std::string& address);
+
   // The current domain without its scheme (a path after the host stays); the built-in web host
   // when there is no current domain or it has no scheme.
   void GetHost(std::string& host);

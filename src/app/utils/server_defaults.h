@@ -29,6 +29,14 @@ inline constexpr char kCheckUpdateTemplate[] =
 inline constexpr char kNetworkTestFileAddress[] =
     "https://storage.corvane.example/trov/network_test_20170216";
 
+// Location service of the object-storage service, which names the hosts that feedback archives
+// are uploaded to. Its replies can move later lookups and uploads elsewhere, so the first address
+// is part of the server configuration and never of the user's settings.
+inline constexpr char kUploadHostLookupAddress[] = "http://lbs.corvane.example/lbs";
+
+// Object-storage service that keeps feedback archives ("<address>/<bucket>/<object>").
+inline constexpr char kObjectStorageAddress[] = "https://storage.corvane.example";
+
 // Client version code when the program folder has no "version" file.
 inline constexpr int kClientVersion = 24;
 

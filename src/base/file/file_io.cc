@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/file/file_util.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 namespace {
@@ -15,22 +16,6 @@ bool IsDirectory(const std::wstring& path) {
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-// Closes a Win32 file handle when it goes out of scope.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 constexpr int64_t kMaxWholeFile = 0xFFFFFFFFLL;  // 4 GiB and more is refused
 constexpr size_t kReadChunk = 64 * 1024;
@@ -81,21 +66,20 @@ bool RemoveFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) !
 
 int64_t GetFileSize(const std::wstring& path) {
   WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW(path.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return -1;
-  ::FindClose(find);
+  ScopedFindHandle find(::FindFirstFileW(path.c_str(), &data));
+  if (!find.IsValid()) return -1;
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 int64_t WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return -1;
+  if (!file.IsValid()) return -1;
   size_t offset = 0;
   while (offset < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - offset, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(file.get(), bytes.data() + offset, chunk, &written, nullptr) || written == 0)
+    if (!::WriteFile(file.Get(), bytes.data() + offset, chunk, &written, nullptr) || written == 0)
       return -1;
     offset += written;
   }

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "base/file/file_util.h"
+#include "base/win/scoped_library.h"
 
 namespace velt {
 namespace {
@@ -14,20 +15,6 @@ constexpr DWORD kKnownFolderCreate = 0x8000;  // KF_FLAG_CREATE
 
 using GetKnownFolderPathFunction = HRESULT(WINAPI*)(REFGUID, DWORD, HANDLE, PWSTR*);
 
-// Frees a loaded library when it goes out of scope.
-class ScopedLibrary {
- public:
-  explicit ScopedLibrary(const wchar_t* name) : module_(::LoadLibraryW(name)) {}
-  ~ScopedLibrary() {
-    if (module_) ::FreeLibrary(module_);
-  }
-  ScopedLibrary(const ScopedLibrary&) = delete;
-  ScopedLibrary& operator=(const ScopedLibrary&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 void Anchor() {}
 
@@ -55,10 +42,10 @@ std::wstring GetCurrentModuleDirectory() {
 std::wstring GetLocalAppDataDir() {
   std::wstring result;
   // Vista and later have known folders; Windows XP only the CSIDL form.
-  ScopedLibrary shell32(L"shell32.dll");
+  ScopedLibrary shell32(::LoadLibraryW(L"shell32.dll"));
   auto get_known_folder_path =
-      shell32.get() ? reinterpret_cast<GetKnownFolderPathFunction>(reinterpret_cast<void*>(
-                          ::GetProcAddress(shell32.get(), "SHGetKnownFolderPath")))
+      shell32.IsValid() ? reinterpret_cast<GetKnownFolderPathFunction>(reinterpret_cast<void*>(
+                          ::GetProcAddress(shell32.Get(), "SHGetKnownFolderPath")))
                     : nullptr;
   if (get_known_folder_path) {
     PWSTR path = nullptr;

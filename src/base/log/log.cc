@@ -13,6 +13,7 @@
 #include "base/file/file_util.h"
 #include "base/util/at_exit.h"
 #include "base/util/singleton.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 namespace {
@@ -42,22 +43,6 @@ const char* BaseName(const char* file) {
   }
   return name;
 }
-
-// Closes a Win32 file handle when it goes out of scope.
-class ScopedFileHandle {
- public:
-  explicit ScopedFileHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedFileHandle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  ScopedFileHandle(const ScopedFileHandle&) = delete;
-  ScopedFileHandle& operator=(const ScopedFileHandle&) = delete;
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // How long an append waits for another process's append to the same file
 // (each takes well under a millisecond) before it shares the file anyway.
@@ -297,17 +282,17 @@ void Log_Impl::Emit(uint32_t flags, const Target& target, const std::string& tex
     // The threads of this process take turns before the open, so that only
     // other processes ever meet the file locked.
     ScopedLock lock(lock_);
-    ScopedFileHandle file(OpenForAppend(target.path));
-    if (!file.valid()) return;  // lost, for the debugger too
+    ScopedHandle file(OpenForAppend(target.path));
+    if (!file.IsValid()) return;  // lost, for the debugger too
     // The mark is decided from the opened file, which no other writer holds,
     // so that two first lines at once cannot both write one.
     LARGE_INTEGER size = {};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart == 0) {
+    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0) {
       std::string first(kByteOrderMark);
       first.append(text);
-      WriteAll(file.get(), first.data(), first.size());
+      WriteAll(file.Get(), first.data(), first.size());
     } else {
-      WriteAll(file.get(), text.data(), text.size());
+      WriteAll(file.Get(), text.data(), text.size());
     }
   }
   if (flags & LOG_DEBUGGER) ::OutputDebugStringA(text.c_str());

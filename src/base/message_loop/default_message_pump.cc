@@ -20,10 +20,7 @@ DWORD ToWaitMilliseconds(int64_t us) {
 DefaultMessagePump::DefaultMessagePump()
     : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-DefaultMessagePump::~DefaultMessagePump() {
-  if (event_)
-    CloseHandle(event_);
-}
+DefaultMessagePump::~DefaultMessagePump() = default;
 
 void DefaultMessagePump::Run(Delegate* delegate) {
   bool did_work = delegate->RunImmediateTasks();
@@ -39,13 +36,13 @@ void DefaultMessagePump::Run(Delegate* delegate) {
         break;
       if (!idle_work) {
         if (next_due_time_ == 0) {
-          WaitForSingleObject(event_, INFINITE);
+          WaitForSingleObject(event_.Get(), INFINITE);
         } else {
           const int64_t left = next_due_time_ - TickCount::Now().ToMicroseconds();
           if (left <= 0)
             next_due_time_ = 0;  // already due: run it without waiting
           else
-            WaitForSingleObject(event_, ToWaitMilliseconds(left));
+            WaitForSingleObject(event_.Get(), ToWaitMilliseconds(left));
         }
       }
     }
@@ -56,7 +53,7 @@ void DefaultMessagePump::Run(Delegate* delegate) {
 
 void DefaultMessagePump::Quit() { should_quit_ = true; }
 
-void DefaultMessagePump::WakeUp() { SetEvent(event_); }
+void DefaultMessagePump::WakeUp() { SetEvent(event_.Get()); }
 
 void DefaultMessagePump::WakeUpAt(int64_t due_time) { next_due_time_ = due_time; }
 

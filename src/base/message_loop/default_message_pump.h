@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/message_loop/message_pump.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 
@@ -23,7 +24,7 @@ class DefaultMessagePump : public MessagePump {
   ~DefaultMessagePump() override;
 
  private:
-  HANDLE event_;  // auto-reset
+  ScopedHandle event_;  // auto-reset
   bool should_quit_ = false;
   int64_t next_due_time_ = 0;
 };

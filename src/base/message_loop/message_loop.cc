@@ -57,42 +57,43 @@ MessageLoop* MessageLoop::current() {
   return slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<MessageLoop*>(TlsGetValue(slot));
 }
 
-void MessageLoop::InstallPump(RefPtr<MessagePump> pump, int loop_type) {
+void MessageLoop::InstallPump(RefPtr<MessagePump> pump, LoopType loop_type) {
   ScopedLock guard(&incoming_lock_);
   pump_ = std::move(pump);
   loop_type_ = loop_type;
 }
 
 bool MessageLoop::PostTask(std::function<void()> task) {
-  return PostQueued(std::move(task), TimeDelta(), false, true);
+  return PostQueued(std::move(task), TimeDelta(), TaskTiming::kImmediate, Nesting::kNestable);
 }
 
 bool MessageLoop::PostDelayedTask(std::function<void()> task, TimeDelta delay) {
-  return PostQueued(std::move(task), delay, true, true);
+  return PostQueued(std::move(task), delay, TaskTiming::kDelayed, Nesting::kNestable);
 }
 
 bool MessageLoop::PostTaskNoNesting(std::function<void()> task) {
-  return PostQueued(std::move(task), TimeDelta(), false, false);
+  return PostQueued(std::move(task), TimeDelta(), TaskTiming::kImmediate,
+                    Nesting::kNotNestable);
 }
 
 bool MessageLoop::PostDelayedTaskNoNesting(std::function<void()> task, TimeDelta delay) {
-  return PostQueued(std::move(task), delay, true, false);
+  return PostQueued(std::move(task), delay, TaskTiming::kDelayed, Nesting::kNotNestable);
 }
 
-bool MessageLoop::PostQueued(std::function<void()> task, TimeDelta delay, bool delayed,
-                             bool nestable) {
+bool MessageLoop::PostQueued(std::function<void()> task, TimeDelta delay, TaskTiming timing,
+                             Nesting nesting) {
   if (!task) {
     // Running it would throw std::bad_function_call on the loop's thread and end the process.
     VLOG(LV_ERR, "message loop: refused to post an empty task");
     return false;
   }
   QueuedTask queued;
-  if (delayed) {
+  if (timing == TaskTiming::kDelayed) {
     queued.due_time = (TickCount::Now() + delay).ToMicroseconds();
     if (queued.due_time == 0)
       queued.due_time = 1;  // 0 would mark it immediate
   }
-  queued.nestable = nestable;
+  queued.nestable = nesting == Nesting::kNestable;
   queued.closure = std::move(task);
   EnqueueIncoming(std::move(queued));
   return true;

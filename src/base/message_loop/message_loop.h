@@ -90,7 +90,7 @@ class MessageLoop : public MessagePump::Delegate {
 
   RunState* run_state() const { return run_state_; }
   void set_run_state(RunState* state) { run_state_ = state; }
-  int loop_type() const { return loop_type_; }
+  LoopType loop_type() const { return loop_type_; }
   MessagePump* pump() const { return pump_.get(); }
   RefPtr<MessageLoopProxy> proxy() const { return proxy_; }
   bool nestable_tasks_allowed() const { return nestable_tasks_allowed_; }
@@ -116,10 +116,14 @@ class MessageLoop : public MessagePump::Delegate {
 
  protected:
   // Replaces the default pump; UI and I/O loops do it in their constructors.
-  void InstallPump(RefPtr<MessagePump> pump, int loop_type);
+  void InstallPump(RefPtr<MessagePump> pump, LoopType loop_type);
 
  private:
-  bool PostQueued(std::function<void()> task, TimeDelta delay, bool delayed, bool nestable);
+  // Whether a task waits for its delay, and whether it may run inside a nested loop.
+  enum class TaskTiming { kImmediate, kDelayed };
+  enum class Nesting { kNestable, kNotNestable };
+  bool PostQueued(std::function<void()> task, TimeDelta delay, TaskTiming timing,
+                  Nesting nesting);
   void ReloadWorkQueue();
   void AddToDelayedQueue(const QueuedTask& task);
   bool RunOrDefer(QueuedTask task);
@@ -127,7 +131,7 @@ class MessageLoop : public MessagePump::Delegate {
   bool DeletePendingTasks();
   int CurrentDepth() const { return run_state_ ? run_state_->depth : 1; }
 
-  int loop_type_ = kDefaultLoop;
+  LoopType loop_type_ = kDefaultLoop;
   RunState* run_state_ = nullptr;
   RefPtr<MessagePump> pump_;
   bool nestable_tasks_allowed_ = true;

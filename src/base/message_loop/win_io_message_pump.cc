@@ -5,22 +5,18 @@
 namespace velt {
 
 WinIOMessagePump::WinIOMessagePump() {
-  port_ = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-  if (port_ == nullptr) {
-    port_ = INVALID_HANDLE_VALUE;
+  port_.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+  if (!port_.IsValid()) {
     VLOG(LV_ERR, "message pump: cannot create its completion port, error %lu", GetLastError());
   }
 }
 
-WinIOMessagePump::~WinIOMessagePump() {
-  if (port_ != INVALID_HANDLE_VALUE)
-    CloseHandle(port_);
-}
+WinIOMessagePump::~WinIOMessagePump() = default;
 
 void WinIOMessagePump::WakeUp() {
   if (have_work_.exchange(1) != 0)
     return;
-  if (!PostQueuedCompletionStatus(port_, 0, reinterpret_cast<ULONG_PTR>(this),
+  if (!PostQueuedCompletionStatus(port_.Get(), 0, reinterpret_cast<ULONG_PTR>(this),
                                   reinterpret_cast<OVERLAPPED*>(this))) {
     have_work_.store(0);  // nothing will consume the flag
     VLOG(LV_ERR, "message pump: wake-up packet failed, error %lu", GetLastError());
@@ -30,14 +26,15 @@ void WinIOMessagePump::WakeUp() {
 void WinIOMessagePump::WakeUpAt(int64_t due_time) { next_due_time_ = due_time; }
 
 bool WinIOMessagePump::RegisterIOHandler(HANDLE file, IOHandler* handler) {
-  return CreateIoCompletionPort(file, port_, reinterpret_cast<ULONG_PTR>(handler), 1) == port_;
+  return CreateIoCompletionPort(file, port_.Get(), reinterpret_cast<ULONG_PTR>(handler), 1) ==
+         port_.Get();
 }
 
 bool WinIOMessagePump::WaitForIOCompletion(DWORD timeout) {
   DWORD bytes = 0;
   ULONG_PTR key = 0;
   OVERLAPPED* overlapped = nullptr;
-  const BOOL ok = GetQueuedCompletionStatus(port_, &bytes, &key, &overlapped, timeout);
+  const BOOL ok = GetQueuedCompletionStatus(port_.Get(), &bytes, &key, &overlapped, timeout);
   if (overlapped == nullptr)
     return false;  // nothing dequeued
   DWORD error = 0;

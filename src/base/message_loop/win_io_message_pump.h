@@ -7,6 +7,7 @@
 
 #include "base/message_loop/observer_list.h"
 #include "base/message_loop/win_message_pump.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 
@@ -57,7 +58,7 @@ class WinIOMessagePump : public WinMessagePump {
   void PumpLoop() override;
 
  private:
-  HANDLE port_ = INVALID_HANDLE_VALUE;
+  ScopedHandle port_;
   ObserverList<IOObserver> observers_;
 };
 

@@ -22,14 +22,11 @@ HINSTANCE ModuleOfThisCode() {
 WinUIMessagePump::WinUIMessagePump() { CreateMessageWindow(); }
 
 WinUIMessagePump::~WinUIMessagePump() {
-  if (window_) {
-    // Cut the window off first: a late wake-up message must not reach a dead pump.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    // The last reference may go on a posting thread, which cannot destroy another thread's
-    // window; the window's own thread then does it.
-    if (!DestroyWindow(window_))
-      PostMessageW(window_, WM_CLOSE, 0, 0);
-  }
+  // Cut the window off first: a late wake-up message must not reach a dead pump. The last
+  // reference may go on a posting thread; the window's own thread then closes it.
+  if (window_.IsValid())
+    SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+  window_.Reset();
   UnregisterClassW(kWindowClass, ModuleOfThisCode());
 }
 
@@ -41,14 +38,14 @@ void WinUIMessagePump::CreateMessageWindow() {
   wc.hInstance = instance;
   wc.lpszClassName = kWindowClass;
   RegisterClassExW(&wc);  // a second pump finds the class registered already, which is fine
-  window_ = CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            instance, nullptr);
-  if (!window_) {
+  window_.Reset(CreateWindowExW(0, kWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                instance, nullptr));
+  if (!window_.IsValid()) {
     VLOG(LV_ERR, "message pump: cannot create its window, error %lu", GetLastError());
     return;
   }
   // The window procedure acts only for this pump: wake-ups and timers must carry its address.
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 UINT WinUIMessagePump::ToTimerDelay(int64_t delay_ms) {
@@ -63,8 +60,8 @@ void WinUIMessagePump::WakeUp() {
   if (have_work_.exchange(1) != 0)
     return;
   // Without a window a null handle would post to the calling thread's queue instead.
-  if (window_ == nullptr ||
-      !PostMessageW(window_, kWakeUpMessage, reinterpret_cast<WPARAM>(this), 0)) {
+  if (!window_.IsValid() ||
+      !PostMessageW(window_.Get(), kWakeUpMessage, reinterpret_cast<WPARAM>(this), 0)) {
     // Nothing will consume the flag: clear it, or every later wake-up would be skipped.
     have_work_.store(0);
     VLOG(LV_ERR, "message pump: wake-up message failed, error %lu", GetLastError());
@@ -73,8 +70,8 @@ void WinUIMessagePump::WakeUp() {
 
 void WinUIMessagePump::WakeUpAt(int64_t due_time) {
   next_due_time_ = due_time;
-  if (window_ != nullptr)  // a null window would make a thread timer with another id
-    SetTimer(window_, timer_id(), ToTimerDelay(GetCurrentDelay()), nullptr);
+  if (window_.IsValid())  // a null window would make a thread timer with another id
+    SetTimer(window_.Get(), timer_id(), ToTimerDelay(GetCurrentDelay()), nullptr);
 }
 
 void WinUIMessagePump::PumpLoop() {
@@ -96,7 +93,7 @@ void WinUIMessagePump::PumpLoop() {
 
     more_work |= record->delegate->RunDueDelayedTasks(&next_due_time_);
     if (more_work && next_due_time_ == 0)
-      KillTimer(window_, timer_id());
+      KillTimer(window_.Get(), timer_id());
     if (record->should_quit)
       break;
     if (more_work)
@@ -129,7 +126,7 @@ void WinUIMessagePump::WaitForWork() {
 }
 
 bool WinUIMessagePump::IsOwnWakeUp(const MSG& message) const {
-  return message.message == kWakeUpMessage && message.hwnd == window_ &&
+  return message.message == kWakeUpMessage && message.hwnd == window_.Get() &&
          message.wParam == reinterpret_cast<WPARAM>(this);
 }
 
@@ -185,7 +182,7 @@ void WinUIMessagePump::HandleWorkMessage() {
 }
 
 void WinUIMessagePump::HandleTimerMessage() {
-  KillTimer(window_, timer_id());
+  KillTimer(window_.Get(), timer_id());
   if (!running())
     return;
   run_record_->delegate->RunDueDelayedTasks(&next_due_time_);

@@ -7,6 +7,7 @@
 
 #include "base/message_loop/observer_list.h"
 #include "base/message_loop/win_message_pump.h"
+#include "base/win/scoped_window.h"
 
 namespace velt {
 
@@ -38,7 +39,7 @@ class WinUIMessagePump : public WinMessagePump {
   void AddObserver(UIObserver* observer) { observers_.AddObserver(observer); }
   void RemoveObserver(UIObserver* observer) { observers_.RemoveObserver(observer); }
 
-  HWND message_window() const { return window_; }
+  HWND message_window() const { return window_.Get(); }
 
   // The timer period for a delay from GetCurrentDelay: at least kMinimumTimerDelay, at most
   // 0xFFFFFFFE.
@@ -63,7 +64,7 @@ class WinUIMessagePump : public WinMessagePump {
   void HandleTimerMessage();
   UINT_PTR timer_id() const { return reinterpret_cast<UINT_PTR>(this); }
 
-  HWND window_ = nullptr;
+  ScopedWindow window_;
   ObserverList<UIObserver> observers_;
 };
 

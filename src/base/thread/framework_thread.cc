@@ -12,8 +12,6 @@ FrameworkThread::FrameworkThread(const char* name)
 
 FrameworkThread::~FrameworkThread() {
   Stop();
-  if (started_event_)
-    CloseHandle(started_event_);
   custom_factory_.reset();
 }
 
@@ -34,7 +32,7 @@ RefPtr<MessageLoopProxy> FrameworkThread::message_loop_proxy() const {
   return proxy_;
 }
 
-bool FrameworkThread::Start(int loop_type) {
+bool FrameworkThread::Start(LoopType loop_type) {
   if (message_loop_ != nullptr)
     return true;
   loop_type_ = loop_type;
@@ -45,7 +43,7 @@ bool FrameworkThread::Start(int loop_type) {
          GetLastError());
     return false;
   }
-  WaitForSingleObject(started_event_, INFINITE);
+  WaitForSingleObject(started_event_.Get(), INFINITE);
   running_.store(true);
   return true;
 }
@@ -57,7 +55,7 @@ bool FrameworkThread::StartWithCustomLoop(std::shared_ptr<CustomLoopFactory> fac
   return Start(kCustomLoop);
 }
 
-void FrameworkThread::RunOnCurrentThread(int loop_type) {
+void FrameworkThread::RunOnCurrentThread(LoopType loop_type) {
   loop_type_ = loop_type;
   running_.store(true);
   dispatcher_ = nullptr;
@@ -103,7 +101,7 @@ void FrameworkThread::Run() {
   }
 
   Init();
-  SetEvent(started_event_);
+  SetEvent(started_event_.Get());
 
   message_loop_->RunNested(dispatcher_);
 

@@ -12,6 +12,7 @@
 #include "base/message_loop/message_loop_proxy.h"
 #include "base/synchronization/lock.h"
 #include "base/thread/thread.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 
@@ -42,12 +43,12 @@ class FrameworkThread : public Thread {
 
   // Starts the OS thread with a loop of `loop_type`. True when the thread runs (also when it
   // already had a loop); false, with one error line in the log, when it could not be started.
-  bool Start(int loop_type = kDefaultLoop);
+  bool Start(LoopType loop_type = kDefaultLoop);
   // As Start with kCustomLoop: the factory makes the loop on the new thread.
   bool StartWithCustomLoop(std::shared_ptr<CustomLoopFactory> factory);
 
   // Runs the loop on the calling thread until it quits, as the program's main thread does.
-  void RunOnCurrentThread(int loop_type);
+  void RunOnCurrentThread(LoopType loop_type);
 
   // Posts the quit task (once) and waits for the OS thread. Tasks already queued run first;
   // delayed tasks not yet due are dropped. Does nothing on a thread that is not running.
@@ -58,7 +59,7 @@ class FrameworkThread : public Thread {
   void Run() override;
 
   bool IsRunning() const { return running_.load(); }
-  int loop_type() const { return loop_type_; }
+  LoopType loop_type() const { return loop_type_; }
   const std::string& thread_name() const { return name_; }
   // The loop, for the thread itself; other threads use message_loop_proxy().
   MessageLoop* message_loop() const { return message_loop_; }
@@ -83,11 +84,11 @@ class FrameworkThread : public Thread {
  private:
   std::atomic<bool> running_{false};
   bool quit_posted_ = false;
-  int loop_type_ = kDefaultLoop;
+  LoopType loop_type_ = kDefaultLoop;
   MessageLoop* message_loop_ = nullptr;
   std::shared_ptr<CustomLoopFactory> custom_factory_;
   MessageDispatcher* dispatcher_ = nullptr;
-  HANDLE started_event_;
+  ScopedHandle started_event_;
   std::string name_;
 
   mutable CriticalSectionLock proxy_lock_;

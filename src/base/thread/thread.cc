@@ -38,25 +38,24 @@ bool Thread::Create() {
   if (!g_fail_next_create.exchange(false))
     handle = _beginthreadex(nullptr, 0, &Thread::ThreadEntry, this, 0, &id);
   if (handle == 0 || handle == 1) {
-    thread_handle_ = nullptr;
+    thread_handle_.Reset();
     thread_id_.store(0);
     return false;
   }
-  thread_handle_ = reinterpret_cast<HANDLE>(handle);
+  thread_handle_.Reset(reinterpret_cast<HANDLE>(handle));
   thread_id_.store(id);
   int system_priority = 0;
   if (ToSystemPriority(priority_, &system_priority))
-    SetThreadPriority(thread_handle_, system_priority);
+    SetThreadPriority(thread_handle_.Get(), system_priority);
   return true;
 }
 
 void Thread::Join() {
-  if (thread_handle_ == nullptr)
+  if (!thread_handle_.IsValid())
     return;
-  if (WaitForSingleObject(thread_handle_, INFINITE) != WAIT_OBJECT_0)
-    TerminateThread(thread_handle_, 0);
-  CloseHandle(thread_handle_);
-  thread_handle_ = nullptr;
+  if (WaitForSingleObject(thread_handle_.Get(), INFINITE) != WAIT_OBJECT_0)
+    TerminateThread(thread_handle_.Get(), 0);
+  thread_handle_.Reset();
   thread_id_.store(0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "base/win/scoped_handle.h"
+
 namespace velt {
 
 // A thin operating-system thread: Create starts a thread that calls Run. Derived classes put the
@@ -40,7 +42,7 @@ class Thread {
   void Join();
 
   DWORD thread_id() const { return thread_id_.load(); }
-  HANDLE thread_handle() const { return thread_handle_; }
+  HANDLE thread_handle() const { return thread_handle_.Get(); }
   int priority() const { return priority_; }
   void set_priority(int priority) { priority_ = priority; }
 
@@ -54,7 +56,7 @@ class Thread {
   static unsigned __stdcall ThreadEntry(void* param);
 
   std::atomic<DWORD> thread_id_{0};
-  HANDLE thread_handle_ = nullptr;
+  ScopedHandle thread_handle_;
   int priority_ = kPriorityDefault;
 };
 

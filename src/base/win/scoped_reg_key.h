@@ -7,34 +7,26 @@
 
 #include <windows.h>
 
+#include "base/win/scoped_generic.h"
+
 namespace velt {
 
 constexpr REGSAM kRegistryView = KEY_WOW64_32KEY;
 
-// Owns an open registry key and closes it at scope end.
-class ScopedRegKey {
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static HKEY InvalidValue() { return nullptr; }
+  static bool IsValid(HKEY key) { return key != nullptr; }
+  static void Free(HKEY key) { ::RegCloseKey(key); }
+};
+
+// Owns an open registry key and closes it at scope end (the shared owner, see scoped_generic.h).
+class ScopedRegKey : public ScopedGeneric<RegKeyTraits> {
  public:
-  ScopedRegKey() = default;
-  explicit ScopedRegKey(HKEY key) : key_(key) {}
-  ScopedRegKey(const ScopedRegKey&) = delete;
-  ScopedRegKey& operator=(const ScopedRegKey&) = delete;
-  ~ScopedRegKey() { Reset(); }
+  using ScopedGeneric<RegKeyTraits>::ScopedGeneric;
 
-  HKEY Get() const { return key_; }
   // For the out parameter of RegOpenKeyExW / RegCreateKeyExW; closes a key held before.
-  HKEY* Receive() {
-    Reset();
-    return &key_;
-  }
-  explicit operator bool() const { return key_ != nullptr; }
-  void Reset() {
-    if (key_)
-      ::RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
+  HKEY* Receive() { return ReceiveStorage(); }
 };
 
 }  // namespace velt

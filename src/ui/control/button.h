@@ -1,6 +1,8 @@
 #ifndef UI_CONTROL_BUTTON_H_
 #define UI_CONTROL_BUTTON_H_
 
+#include <type_traits>
+
 #include "ui/control/label.h"
 
 namespace ui {
@@ -9,17 +11,17 @@ namespace ui {
 template <typename Base>
 class ButtonTemplate : public LabelTemplate<Base> {
  public:
-  ButtonTemplate() { this->text_style_ = kButtonTextStyle; }
+  ButtonTemplate() {
+    this->text_style_ = kButtonTextStyle;
+    this->SetTrait(ControlTrait::kClickable);
+    // Only the plain button serves as a standard caption button, not the box form.
+    this->SetTrait(ControlTrait::kCaptionButton, std::is_same_v<Base, Control>);
+  }
 
   // Sends a click to itself when it can be activated and belongs to a window.
   void Activate() override;
   void HandleEvent(EventArgs* event) override;
 };
-
-inline bool IsMouseEvent(EventType type) {
-  return static_cast<int>(type) >= static_cast<int>(EventType::MouseMove) &&
-         static_cast<int>(type) <= static_cast<int>(EventType::ScrollWheel);
-}
 
 template <typename Base>
 void ButtonTemplate<Base>::Activate() {

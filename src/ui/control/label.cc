@@ -31,16 +31,11 @@ UINT ApplyAlignToTextStyle(const std::wstring& align, UINT style) {
   return style;
 }
 
-HDC GetMeasureDC(Window* window) {
-  if (window && window->GetPaintDC())
-    return window->GetPaintDC();
-  return ::GetDC(nullptr);
-}
-
-void ReleaseMeasureDC(Window* window, HDC dc) {
-  if (window && window->GetPaintDC() == dc)
-    return;
-  ::ReleaseDC(nullptr, dc);
+MeasureDC::MeasureDC(Window* window) {
+  if (window != nullptr)
+    window_dc_ = window->GetPaintDC();
+  if (window_dc_ == nullptr)
+    screen_.Reset(nullptr);
 }
 
 template class LabelTemplate<Control>;

@@ -8,11 +8,13 @@
 #include <type_traits>
 
 #include "base/util/string_util.h"
+#include "base/win/scoped_hdc.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/multi_language.h"
 #include "ui/core/painter.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
@@ -203,9 +205,7 @@ void LabelTemplate<Base>::SetAttribute(const std::wstring& name, const std::wstr
   } else if (name == L"disabledtextcolor") {
     SetStateTextColor(kControlStateDisabled, value);
   } else if (name == L"textpadding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    SetTextPadding(RECT{values[0], values[1], values[2], values[3]});
+    SetTextPadding(ReadRect(value));
   } else if (name == L"singleline") {
     SetSingleLine(value == L"true");
   } else {
@@ -221,9 +221,16 @@ void LabelTemplate<Base>::SyncSingleLine() {
     text_style_ &= ~kTextStyleSingleLine;
 }
 
-// Measures on the window's device context, or on the screen's when the label has none yet.
-HDC GetMeasureDC(Window* window);
-void ReleaseMeasureDC(Window* window, HDC dc);
+// The DC text is measured on: the window's, or the screen's when the label has no window yet.
+class MeasureDC {
+ public:
+  explicit MeasureDC(Window* window);
+  HDC Get() const { return window_dc_ != nullptr ? window_dc_ : screen_.Get(); }
+
+ private:
+  HDC window_dc_ = nullptr;  // the window's, not ours
+  velt::ScopedGetDC screen_;
+};
 
 template <typename Base>
 SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
@@ -231,7 +238,8 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
   const std::wstring text = GetText();
   if (text.empty())
     return SIZE{0, 0};
-  HDC dc = GetMeasureDC(this->window_);
+  const MeasureDC measure_dc(this->window_);
+  HDC dc = measure_dc.Get();
   const int limit = this->fixed_width_ > 0 ? this->fixed_width_ : 0;
   RECT measured = Painter::MeasureText(dc, text, font_, text_style_, limit);
   const int horizontal_padding = text_padding_.left + text_padding_.right;
@@ -241,10 +249,8 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
   SIZE size = {0, 0};
   if (this->fixed_width_ == kSizeAuto)
     size.cx = horizontal_padding + width;
-  if (this->fixed_height_ != kSizeAuto) {
-    ReleaseMeasureDC(this->window_, dc);
+  if (this->fixed_height_ != kSizeAuto)
     return size;
-  }
   if (!single_line_ && this->fixed_width_ == kSizeAuto && this->max_width_ == kSizeStretch) {
     // The height depends on the width the parent offers: estimate again every time.
     reestimate = true;
@@ -256,7 +262,6 @@ SIZE LabelTemplate<Base>::EstimateTextSize(SIZE available, bool& reestimate) {
       height = measured.bottom - measured.top;
     }
   }
-  ReleaseMeasureDC(this->window_, dc);
   return SIZE{horizontal_padding + width, vertical_padding + height};
 }
 

@@ -36,6 +36,21 @@ void SetCheckBoxSelected(Control* control, bool selected, bool notify) {
     check_box_box->SetSelected(selected, notify);
 }
 
+void OptionGroupMembership::Join(Window* window, const std::wstring& group, Control* option) {
+  if (window_ != nullptr && window_ != window)
+    Leave(group, option);
+  JoinOptionGroup(window, group, option);
+  window_ = window;
+  window_alive_ = window->GetWeakFlag();
+}
+
+void OptionGroupMembership::Leave(const std::wstring& group, Control* option) {
+  if (window_ != nullptr && !window_alive_.expired())
+    LeaveOptionGroup(window_, group, option);
+  window_ = nullptr;
+  window_alive_.reset();
+}
+
 template class OptionTemplate<Control>;
 template class OptionTemplate<Box>;
 

@@ -1,6 +1,7 @@
 #ifndef UI_CONTROL_OPTION_H_
 #define UI_CONTROL_OPTION_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,21 @@ std::vector<Control*> GetOptionGroupMembers(Window* window, const std::wstring& 
 bool IsOptionGroupMember(Window* window, const std::wstring& group, Control* option);
 // SetSelected of a member that is a check box or option of either base.
 void SetCheckBoxSelected(Control* control, bool selected, bool notify);
+
+// The one window group an option belongs to. The option's own window pointer is not enough to
+// leave it: while a skin is built a box takes its children's window away until it gets one
+// itself, and a box destroyed then takes its options with it.
+class OptionGroupMembership {
+ public:
+  // Joins |group| of |window|, leaving the group of another window first.
+  void Join(Window* window, const std::wstring& group, Control* option);
+  // Leaves the group joined last, when its window still lives.
+  void Leave(const std::wstring& group, Control* option);
+
+ private:
+  Window* window_ = nullptr;
+  std::weak_ptr<velt::WeakFlag> window_alive_;
+};
 
 // A check box in a named group of its window: selecting one clears the others. Every
 // activation selects it and sends "select" again.
@@ -36,19 +52,20 @@ class OptionTemplate : public CheckBoxTemplate<Base> {
 
  protected:
   std::wstring group_;
+  OptionGroupMembership membership_;
 };
 
 template <typename Base>
 OptionTemplate<Base>::~OptionTemplate() {
-  if (this->window_ && !group_.empty())
-    LeaveOptionGroup(this->window_, group_, this);
+  if (!group_.empty())
+    membership_.Leave(group_, this);
 }
 
 template <typename Base>
 void OptionTemplate<Base>::SetWindow(Window* window, Box* parent, bool init) {
   CheckBoxTemplate<Base>::SetWindow(window, parent, init);
   if (init && !group_.empty() && this->window_)
-    JoinOptionGroup(this->window_, group_, this);
+    membership_.Join(this->window_, group_, this);
 }
 
 template <typename Base>
@@ -67,11 +84,11 @@ template <typename Base>
 void OptionTemplate<Base>::SetGroup(const std::wstring& group) {
   if (!group.empty() && group == group_)
     return;
-  if (!group_.empty() && this->window_)
-    LeaveOptionGroup(this->window_, group_, this);
+  if (!group_.empty())
+    membership_.Leave(group_, this);
   group_ = group;
   if (this->window_ && !group_.empty())
-    JoinOptionGroup(this->window_, group_, this);
+    membership_.Join(this->window_, group_, this);
   SetSelected(this->selected_, true);
 }
 

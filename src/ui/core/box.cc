@@ -227,7 +227,7 @@ void Box::ReleaseImages() {
 // Child list
 
 Control* Box::GetItemAt(int index) const {
-  if (index < 0 || index >= GetCount())
+  if (index < 0 || index >= static_cast<int>(items_.size()))
     return nullptr;
   return items_[index];
 }
@@ -239,7 +239,7 @@ int Box::GetItemIndex(Control* control) const {
 
 bool Box::SetItemIndex(Control* control, int index) {
   const int current = GetItemIndex(control);
-  if (index < 0 || index >= GetCount() || current < 0)
+  if (index < 0 || index >= static_cast<int>(items_.size()) || current < 0)
     return false;
   Arrange();
   items_.erase(items_.begin() + current);
@@ -248,11 +248,11 @@ bool Box::SetItemIndex(Control* control, int index) {
 }
 
 bool Box::Add(Control* control) {
-  return AddAt(control, GetCount());
+  return AddAt(control, static_cast<int>(items_.size()));
 }
 
 bool Box::AddAt(Control* control, int index) {
-  if (!control || index < 0 || index > GetCount())
+  if (!control || index < 0 || index > static_cast<int>(items_.size()))
     return false;
   if (window_)
     window_->InitControls(control, this);
@@ -307,12 +307,12 @@ void Box::SetLayout(std::unique_ptr<Layout> layout) {
 }
 
 int Box::FindSelectableItem(int index, bool forward) const {
-  const int count = GetCount();
+  const int count = static_cast<int>(items_.size());
   if (count == 0)
     return -1;
   index = std::clamp(index, 0, count - 1);
   auto selectable = [this](int i) {
-    const Box* box = dynamic_cast<const Box*>(items_[i]);
+    const Box* box = items_[i]->AsBox();
     return box && box->IsSelectableItem() && box->IsVisible() && box->IsEnabled();
   };
   if (forward) {

@@ -36,6 +36,8 @@ class Box : public Control, public IContainer {
   ~Box() override;
 
   // Control.
+  Box* AsBox() override { return this; }
+  const Box* AsBox() const override { return this; }
   using Control::SetWindow;
   void SetWindow(Window* window, Box* parent, bool init) override;
   SIZE EstimateSize(SIZE available) override;
@@ -54,7 +56,8 @@ class Box : public Control, public IContainer {
   // The rect less the layout padding.
   virtual RECT GetContentPos() const;
 
-  // IContainer.
+  // IContainer. The box's own operations work on its own children even where a subclass
+  // answers GetCount for items it keeps elsewhere.
   Control* GetItemAt(int index) const override;
   int GetItemIndex(Control* control) const override;
   bool SetItemIndex(Control* control, int index) override;

@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/callback/weak_callback.h"
 #include "ui/animation/animation_set.h"
+#include "ui/core/control_traits.h"
 #include "ui/core/event_types.h"
 #include "ui/core/image.h"
 #include "ui/core/placeholder.h"
@@ -63,6 +65,9 @@ class Control : public PlaceHolder, public AnimationOwner {
   RECT GetPos(bool contain_shadow = true) const override;
   void SetPos(const RECT& rect) override;
 
+  // The control as a box, or null: lets the core reach a container without a cast.
+  virtual Box* AsBox() { return nullptr; }
+  virtual const Box* AsBox() const { return nullptr; }
   virtual int GetCursorType() const { return cursor_type_; }
   // Buttons send their click here.
   virtual void Activate() {}
@@ -232,15 +237,37 @@ class Control : public PlaceHolder, public AnimationOwner {
   // True while the fade-hot animation is switched on.
   bool HasHotAnimation() const;
 
+  // Whether the control asked for |trait| (see ControlTrait).
+  bool HasTrait(ControlTrait trait) const { return HasAnyOf(traits_, trait); }
+  ControlTrait GetTraits() const { return traits_; }
+
  protected:
   // Runs the listener list of |type| in |map| when there is one; false when one returned false.
   // Stops after the listener that destroyed the owner (|alive| expired).
   static bool RunListeners(const EventMap& map, EventType type, EventArgs* event, bool* ran,
                            const std::weak_ptr<velt::WeakFlag>& alive);
+  // For constructors: what this control needs of its window.
+  void SetTrait(ControlTrait trait, bool on = true) {
+    const uint32_t bits = static_cast<uint32_t>(trait);
+    traits_ = static_cast<ControlTrait>(on ? static_cast<uint32_t>(traits_) | bits
+                                           : static_cast<uint32_t>(traits_) & ~bits);
+  }
   // Hands the event to the parent's dispatch when there is a parent.
   void PassUp(EventArgs* event);
+
+  // The markup attribute table (control_markup.cc).
+  using AttributeSetter = std::function<void(Control& control, const std::wstring& value)>;
+  using AttributeSetterMap = std::unordered_map<std::wstring, AttributeSetter>;
+  static const AttributeSetterMap& AttributeSetters();
+  static AttributeSetterMap BasicAttributeSetters();
+  static void AddStateAttributeSetters(AttributeSetterMap* map);
+  static void AddAnimationAttributeSetters(AttributeSetterMap* map);
+  void SetStateAttribute(const std::wstring& value);
+  void SetBorderSizeAttribute(const std::wstring& value);
+  void SetSideBorderAttribute(LONG RECT::*side, const std::wstring& value);
   void OnBkImageLoaded(const std::wstring& path, std::shared_ptr<ImageInfo> info);
 
+  ControlTrait traits_ = ControlTrait::kNone;
   EventMap markup_events_;
   EventMap events_;
   std::unique_ptr<UserDataBase> user_data_;

@@ -7,7 +7,9 @@
 #include "ui/core/window.h"
 #include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_gdi_object.h"
+#include "base/win/scoped_hdc.h"
+#include "base/win/scoped_select_object.h"
 
 namespace ui {
 
@@ -38,7 +40,7 @@ class ScopedRoundClip {
     ::OffsetRect(&device, -origin.x, -origin.y);
     saved_.Reset(::CreateRectRgn(0, 0, 0, 0));
     has_saved_ = ::GetClipRgn(dc, saved_.Get()) == 1;
-    ScopedRegion round_region(::CreateRoundRectRgn(device.left, device.top, device.right + 1,
+    velt::ScopedRegion round_region(::CreateRoundRectRgn(device.left, device.top, device.right + 1,
                                                    device.bottom + 1, round.cx, round.cy));
     ::ExtSelectClipRgn(dc, round_region.Get(), RGN_AND);
   }
@@ -48,7 +50,7 @@ class ScopedRoundClip {
 
  private:
   HDC dc_;
-  ScopedRegion saved_;
+  velt::ScopedRegion saved_;
   bool has_saved_ = false;
 };
 
@@ -73,6 +75,16 @@ class ScopedLayeredPainting {
   bool old_ = false;
 };
 
+// The part of |rect| (logical units of |dc|) inside |dc|'s clip; all of it when the clip cannot
+// be read or leaves nothing.
+RECT VisiblePart(HDC dc, const RECT& rect) {
+  RECT visible = {};
+  RECT part = {};
+  if (::GetClipBox(dc, &visible) == ERROR || !::IntersectRect(&part, &rect, &visible))
+    return rect;
+  return part;
+}
+
 }  // namespace
 
 void Control::AlphaPaint(HDC dc, const RECT& paint) {
@@ -93,20 +105,24 @@ void Control::AlphaPaint(HDC dc, const RECT& paint) {
     return;
   }
 
-  const int width = rect_.right - rect_.left;
-  const int height = rect_.bottom - rect_.top;
+  // Only the part the target's clip lets through is drawn and blended: the rest would be clipped
+  // away anyway, and a bitmap of a whole large control could cost far more than the window's
+  // own surface.
+  const RECT part = VisiblePart(dc, rect_);
+  const int width = part.right - part.left;
+  const int height = part.bottom - part.top;
   BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
-  ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ScopedMemoryDC memory_dc(dc);
+  velt::ScopedBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  velt::ScopedCreateDC memory_dc = velt::CreateCompatibleDC(dc);
   if (!bitmap || !memory_dc.Get())
     return;
   {
-    ScopedSelectObject select(memory_dc.Get(), bitmap.Get());
+    velt::ScopedSelectObject select(memory_dc.Get(), bitmap.Get());
     POINT target_origin = {0, 0};
     ::GetWindowOrgEx(dc, &target_origin);
-    ::SetWindowOrgEx(memory_dc.Get(), target_origin.x + render_offset_.x + rect_.left,
-                     target_origin.y + render_offset_.y + rect_.top, nullptr);
+    ::SetWindowOrgEx(memory_dc.Get(), target_origin.x + render_offset_.x + part.left,
+                     target_origin.y + render_offset_.y + part.top, nullptr);
     {
       ScopedLayeredPainting layered(window_);
       Paint(memory_dc.Get(), rect_);
@@ -114,7 +130,7 @@ void Control::AlphaPaint(HDC dc, const RECT& paint) {
     ::SetWindowOrgEx(memory_dc.Get(), 0, 0, nullptr);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(alpha_, 0, 255)),
                            AC_SRC_ALPHA};
-    ::AlphaBlend(dc, rect_.left, rect_.top, width, height, memory_dc.Get(), 0, 0, width, height,
+    ::AlphaBlend(dc, part.left, part.top, width, height, memory_dc.Get(), 0, 0, width, height,
                  blend);
   }
 }

@@ -40,7 +40,26 @@ constexpr NamedEvent kNamedEvents[] = {
     {L"windowclose", EventType::WindowClose},
 };
 
+// Every type by number, gaps as "?".
+constexpr const char* kEventTypeNames[] = {
+    "rawdoubleclick", "rawcontextmenu", "focusin",     "focusout",     "none",
+    "?",              "all",            "?",           "keydown",      "keyup",
+    "char",           "syskey",         "?",           "?",            "mousemove",
+    "mouseenter",     "mouseleave",     "mousehover",  "buttondown",   "buttonup",
+    "rbuttondown",    "doubleclick",    "menu",        "scrollwheel",  "?",
+    "setfocus",       "killfocus",      "windowresize", "setcursor",   "click",
+    "select",         "unselect",       "textchange",  "linkclick",    "scrollchange",
+    "valuechange",    "return",         "tab",         "windowclose",  "poschange",
+};
+static_assert(std::size(kEventTypeNames) == static_cast<size_t>(EventType::PosChange) + 1,
+              "one name per event number");
+
 }  // namespace
+
+const char* EventTypeName(EventType type) {
+  const auto index = static_cast<size_t>(type);
+  return index < std::size(kEventTypeNames) ? kEventTypeNames[index] : "?";
+}
 
 WORD CurrentKeyState() {
   struct KeyFlag {

@@ -58,6 +58,12 @@ inline bool IsRawEvent(EventType type) {
 }
 
 // Key-state flags of an event record.
+// Mouse move (14) to scroll wheel (23).
+inline bool IsMouseEvent(EventType type) {
+  return static_cast<int>(type) >= static_cast<int>(EventType::MouseMove) &&
+         static_cast<int>(type) <= static_cast<int>(EventType::ScrollWheel);
+}
+
 enum EventKeyState : WORD {
   kKeyStateRButton = 0x01,
   kKeyStateLButton = 0x02,
@@ -84,6 +90,10 @@ using EventCallback = std::function<bool(EventArgs*)>;
 
 // Key-state flags of the keys held down now (right and left button, Shift, Ctrl, Alt).
 WORD CurrentKeyState();
+
+// A readable name of every event type, for logs and tests: the markup name where there is one
+// ("click" and the other types without a markup name get theirs here); "?" for a gap.
+const char* EventTypeName(EventType type);
 
 // The event number of a markup event name; an unknown (or empty) name yields EventType::None.
 // Names are matched exactly, so letter case matters.

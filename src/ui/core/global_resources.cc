@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/win/scoped_select_object.h"
 #include "ui/core/multi_language.h"
 #include "ui/core/xml_markup.h"
 #include "ui/utils/gdiplus_include.h"
@@ -263,13 +264,14 @@ HFONT GlobalResources::AddFont(const std::wstring& face, int size, bool bold, bo
   if (italic)
     log_font.lfItalic = 1;
 
-  HFONT handle = ::CreateFontIndirectW(&log_font);
-  if (!handle) {
+  velt::ScopedFont font(::CreateFontIndirectW(&log_font));
+  if (!font.IsValid()) {
     AddFontPlaceholder();
     return nullptr;
   }
+  const HFONT handle = font.Get();
   auto info = std::make_unique<FontInfo>();
-  info->handle = handle;
+  info->handle = std::move(font);
   info->face = actual_face;
   info->size = size;
   info->bold = bold;
@@ -289,7 +291,7 @@ int GlobalResources::GetFontCount() {
 
 HFONT GlobalResources::GetFont(int index) {
   const FontInfo* info = GetFontInfo(index);
-  return info ? info->handle : nullptr;
+  return info ? info->handle.Get() : nullptr;
 }
 
 const FontInfo* GlobalResources::GetFontInfo(int index, HDC dc) {
@@ -297,19 +299,14 @@ const FontInfo* GlobalResources::GetFontInfo(int index, HDC dc) {
   if (index < 0 || index >= static_cast<int>(fonts.size()))
     return nullptr;
   FontInfo* info = fonts[index].get();
-  if (dc && info->handle && info->metrics.tmHeight == 0) {
-    HGDIOBJ old = ::SelectObject(dc, info->handle);
+  if (dc && info->handle.IsValid() && info->metrics.tmHeight == 0) {
+    velt::ScopedSelectObject select(dc, info->handle.Get());
     ::GetTextMetricsW(dc, &info->metrics);
-    ::SelectObject(dc, old);
   }
   return info;
 }
 
 void GlobalResources::RemoveAllFonts() {
-  for (const auto& info : State().fonts) {
-    if (info->handle)
-      ::DeleteObject(info->handle);
-  }
   State().fonts.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/win/scoped_gdi_object.h"
 #include "ui/core/image.h"
 
 namespace ui {
@@ -21,8 +22,13 @@ using CreateControlCallback = std::function<Control*(const std::wstring& name)>;
 
 // One entry of the global font list. A "Font" element that yields no font keeps its place as a
 // placeholder whose handle is null; painting then uses the device context's current font.
+// The record owns its font, so it can be moved but not copied.
 struct FontInfo {
-  HFONT handle = nullptr;
+  FontInfo() = default;
+  FontInfo(FontInfo&&) = default;
+  FontInfo& operator=(FontInfo&&) = default;
+
+  velt::ScopedFont handle;
   std::wstring face;
   int size = 0;
   bool bold = false;

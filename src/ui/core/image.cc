@@ -5,7 +5,10 @@
 
 #include <cwchar>
 
+#include "base/win/scoped_com_ptr.h"
+#include "base/win/scoped_hdc.h"
 #include "ui/utils/dib_info.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/gdiplus_include.h"
 #include "ui/utils/ui_string_util.h"
 
@@ -24,9 +27,7 @@ void ApplyImagePair(const std::wstring& key, const std::wstring& value, ImageAtt
     RECT& rect = key == L"dest" ? attribute.dest
                  : key == L"source" ? attribute.source
                                     : attribute.corner;
-    int values[4];
-    ReadNumberList(value.c_str(), values, 4);
-    rect = {values[0], values[1], values[2], values[3]};
+    rect = ReadRect(value);
   } else if (key == L"fade") {
     attribute.fade = static_cast<BYTE>(std::wcstoul(value.c_str(), nullptr, 10) & 0xFF);
   } else if (key == L"xtiled") {
@@ -37,15 +38,16 @@ void ApplyImagePair(const std::wstring& key, const std::wstring& value, ImageAtt
 }
 
 // Frame bitmaps keep their alpha: true as soon as one pixel of one frame is not opaque.
-bool FramesHaveTransparentPixels(const std::vector<HBITMAP>& frames, int width, int height) {
+bool FramesHaveTransparentPixels(const std::vector<velt::ScopedBitmap>& frames, int width,
+                                 int height) {
   if (width <= 0 || height <= 0)
     return false;
   BITMAPINFO info = Dib32Info(width, -height);
   std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-  HDC screen = ::GetDC(nullptr);
+  velt::ScopedGetDC screen(nullptr);
   bool transparent = false;
-  for (HBITMAP frame : frames) {
-    if (!::GetDIBits(screen, frame, 0, height, pixels.data(), &info, DIB_RGB_COLORS))
+  for (const velt::ScopedBitmap& frame : frames) {
+    if (!::GetDIBits(screen.Get(), frame.Get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS))
       continue;
     for (DWORD pixel : pixels) {
       if ((pixel >> 24) != 0xFF) {
@@ -56,7 +58,6 @@ bool FramesHaveTransparentPixels(const std::vector<HBITMAP>& frames, int width, 
     if (transparent)
       break;
   }
-  ::ReleaseDC(nullptr, screen);
   return transparent;
 }
 
@@ -124,17 +125,10 @@ void Image::SetImageString(const std::wstring& text) {
 // ---------------------------------------------------------------------------------------------
 // ImageInfo
 
-ImageInfo::~ImageInfo() {
-  for (HBITMAP frame : frames) {
-    if (frame)
-      ::DeleteObject(frame);
-  }
-}
-
 HBITMAP ImageInfo::GetFrame(int index) const {
   if (index < 0 || index >= GetFrameCount())
     return nullptr;
-  return frames[index];
+  return frames[index].Get();
 }
 
 int ImageInfo::GetFrameDelayMs(int index) const {
@@ -154,17 +148,17 @@ std::unique_ptr<ImageInfo> ImageInfo::LoadFromMemory(const void* data, size_t si
                                                      const std::wstring& path) {
   if (!data || size == 0 || size > 0xFFFFFFFFu)
     return nullptr;
-  IStream* stream = ::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size));
+  velt::ScopedComPtr<IStream> stream(
+      ::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size)));
   if (!stream)
     return nullptr;
   std::unique_ptr<ImageInfo> info;
   {
     // The bitmap reads from the stream for as long as it lives.
-    Gdiplus::Bitmap bitmap(stream);
+    Gdiplus::Bitmap bitmap(stream.Get());
     if (bitmap.GetLastStatus() == Gdiplus::Ok)
       info = FromBitmap(bitmap, path);
   }
-  stream->Release();
   return info;
 }
 
@@ -201,7 +195,7 @@ std::unique_ptr<ImageInfo> ImageInfo::FromBitmap(Gdiplus::Bitmap& bitmap, const 
     HBITMAP frame = nullptr;
     if (bitmap.GetHBITMAP(Gdiplus::Color(0xFF000000), &frame) != Gdiplus::Ok || !frame)
       return nullptr;
-    info->frames.push_back(frame);
+    info->frames.emplace_back(frame);
   }
 
   info->width = static_cast<int>(bitmap.GetWidth());

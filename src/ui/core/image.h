@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/win/scoped_gdi_object.h"
+
 namespace Gdiplus {
 class Bitmap;
 }
@@ -44,7 +46,7 @@ class ImageInfo {
   ImageInfo() = default;
   ImageInfo(const ImageInfo&) = delete;
   ImageInfo& operator=(const ImageInfo&) = delete;
-  ~ImageInfo();
+  ~ImageInfo() = default;
 
   // Decodes a file through GDI+; null when it cannot be decoded. Touches no shared state, so
   // it may run on another thread.
@@ -66,7 +68,7 @@ class ImageInfo {
   bool alpha = false;   // has transparent pixels: always alpha-blended
   bool cached = false;  // the cache holds a weak reference to it
   std::vector<uint32_t> frame_delays;  // hundredths of a second, only for several frames
-  std::vector<HBITMAP> frames;         // owned
+  std::vector<velt::ScopedBitmap> frames;
 
  private:
   static std::unique_ptr<ImageInfo> FromBitmap(Gdiplus::Bitmap& bitmap, const std::wstring& path);

@@ -1,11 +1,15 @@
 #include "ui/core/painter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/core/global_resources.h"
 #include "ui/utils/gdiplus_include.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_hdc.h"
+#include "base/win/scoped_select_object.h"
 
 namespace ui {
 
@@ -28,18 +32,69 @@ bool Meets(const RECT& a, const RECT& b) {
   return ::IntersectRect(&overlap, &a, &b) != FALSE;
 }
 
+// The fonts made while a ScopedTextFontCache lives, by their logical font and resolution.
+struct CachedTextFont {
+  LOGFONTW log_font;
+  int dpi;
+  std::unique_ptr<Gdiplus::Font> font;
+};
+thread_local std::vector<CachedTextFont> g_text_fonts;
+thread_local bool g_text_font_cache_active = false;
+
+// A text call's font: owned by the call, or lent by the active cache.
+struct TextFont {
+  std::unique_ptr<Gdiplus::Font> owned;
+  Gdiplus::Font* font = nullptr;
+};
+
 // The font of a list entry, or the device context's current font when there is none.
-std::unique_ptr<Gdiplus::Font> MakeFont(HDC dc, int font_index) {
+TextFont MakeFont(HDC dc, int font_index) {
+  TextFont result;
   HFONT handle = GlobalResources::GetFont(font_index);
   LOGFONTW log_font = {};
-  if (handle && ::GetObjectW(handle, sizeof(log_font), &log_font) == sizeof(log_font))
-    return std::make_unique<Gdiplus::Font>(dc, &log_font);
-  return std::make_unique<Gdiplus::Font>(dc);
+  if (!handle || ::GetObjectW(handle, sizeof(log_font), &log_font) != sizeof(log_font)) {
+    result.owned = std::make_unique<Gdiplus::Font>(dc);
+    result.font = result.owned.get();
+    return result;
+  }
+  if (!g_text_font_cache_active) {
+    result.owned = std::make_unique<Gdiplus::Font>(dc, &log_font);
+    result.font = result.owned.get();
+    return result;
+  }
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  for (CachedTextFont& cached : g_text_fonts) {
+    if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
+      result.font = cached.font.get();
+      return result;
+    }
+  }
+  g_text_fonts.push_back(
+      CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
+  result.font = g_text_fonts.back().font.get();
+  return result;
 }
 
 // Copies of the generic typographic format, the base of every text call.
 std::unique_ptr<Gdiplus::StringFormat> MakeTypographicFormat() {
   return std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormat::GenericTypographic());
+}
+
+// The start and end of band |index| (0 first, 1 middle, 2 last) of the span from |start| to
+// |end| whose first and last bands are |first| and |last| long.
+std::pair<LONG, LONG> Band(LONG start, LONG end, LONG first, LONG last, int index) {
+  if (index == 0)
+    return {start, start + first};
+  if (index == 1)
+    return {start + first, end - last};
+  return {end - last, end};
+}
+
+// Part (column, row) of the nine-grid |corner| makes of |rect|.
+RECT NineGridPart(const RECT& rect, const RECT& corner, int column, int row) {
+  const auto x = Band(rect.left, rect.right, corner.left, corner.right, column);
+  const auto y = Band(rect.top, rect.bottom, corner.top, corner.bottom, row);
+  return RECT{x.first, y.first, x.second, y.second};
 }
 
 class StretchModeScope {
@@ -83,14 +138,26 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// ScopedTextFontCache
+
+ScopedTextFontCache::ScopedTextFontCache() : outermost_(!g_text_font_cache_active) {
+  g_text_font_cache_active = true;
+}
+
+ScopedTextFontCache::~ScopedTextFontCache() {
+  if (!outermost_)
+    return;
+  g_text_fonts.clear();
+  g_text_font_cache_active = false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // ScopedClip
 
 ScopedClip::~ScopedClip() {
   if (!active_)
     return;
-  ::SelectClipRgn(dc_, saved_region_);
-  ::DeleteObject(saved_region_);
-  ::DeleteObject(region_);
+  ::SelectClipRgn(dc_, saved_region_.Get());
 }
 
 void ScopedClip::Clip(HDC dc, const RECT& rect) {
@@ -104,10 +171,10 @@ void ScopedClip::Clip(HDC dc, const RECT& rect) {
   RECT device_rect = rect;
   ::OffsetRect(&device_rect, -origin.x, -origin.y);
   // Without a clip region GetClipRgn leaves the region untouched, so the rect is "saved".
-  saved_region_ = ::CreateRectRgnIndirect(&device_rect);
-  ::GetClipRgn(dc, saved_region_);
-  region_ = ::CreateRectRgnIndirect(&device_rect);
-  ::ExtSelectClipRgn(dc, region_, RGN_AND);
+  saved_region_.Reset(::CreateRectRgnIndirect(&device_rect));
+  ::GetClipRgn(dc, saved_region_.Get());
+  region_.Reset(::CreateRectRgnIndirect(&device_rect));
+  ::ExtSelectClipRgn(dc, region_.Get(), RGN_AND);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,21 +202,14 @@ void Painter::DrawImage(HDC dc, bool layered, const RECT& paint, HBITMAP bitmap,
                         bool xtiled, bool ytiled) {
   if (!bitmap || !Meets(dest, paint))
     return;
-  ScopedMemoryDC memory_dc(dc);
-  ScopedSelectObject select(memory_dc.Get(), bitmap);
+  velt::ScopedCreateDC memory_dc = velt::CreateCompatibleDC(dc);
+  velt::ScopedSelectObject select(memory_dc.Get(), bitmap);
   StretchModeScope stretch_mode(dc, HALFTONE);
   HDC source_dc = memory_dc.Get();
 
-  auto part = [&](const RECT& part_dest, const RECT& part_source) {
-    if (Meets(part_dest, paint))
-      BlitPart(dc, layered, part_dest, source_dc, part_source, alpha, fade);
-  };
-
   // The middle.
-  const RECT inner_dest = {dest.left + corner.left, dest.top + corner.top,
-                           dest.right - corner.right, dest.bottom - corner.bottom};
-  const RECT inner_source = {source.left + corner.left, source.top + corner.top,
-                             source.right - corner.right, source.bottom - corner.bottom};
+  const RECT inner_dest = NineGridPart(dest, corner, 1, 1);
+  const RECT inner_source = NineGridPart(source, corner, 1, 1);
   if (Meets(inner_dest, paint)) {
     if (!xtiled && !ytiled)
       BlitPart(dc, layered, inner_dest, source_dc, inner_source, alpha, fade);
@@ -158,45 +218,19 @@ void Painter::DrawImage(HDC dc, bool layered, const RECT& paint, HBITMAP bitmap,
                 ytiled);
   }
 
-  // The eight border parts.
-  if (corner.left > 0 && corner.top > 0) {
-    part({dest.left, dest.top, dest.left + corner.left, dest.top + corner.top},
-         {source.left, source.top, source.left + corner.left, source.top + corner.top});
-  }
-  if (corner.top > 0) {
-    part({dest.left + corner.left, dest.top, dest.right - corner.right, dest.top + corner.top},
-         {source.left + corner.left, source.top, source.right - corner.right,
-          source.top + corner.top});
-  }
-  if (corner.right > 0 && corner.top > 0) {
-    part({dest.right - corner.right, dest.top, dest.right, dest.top + corner.top},
-         {source.right - corner.right, source.top, source.right, source.top + corner.top});
-  }
-  if (corner.left > 0) {
-    part({dest.left, dest.top + corner.top, dest.left + corner.left, dest.bottom - corner.bottom},
-         {source.left, source.top + corner.top, source.left + corner.left,
-          source.bottom - corner.bottom});
-  }
-  if (corner.right > 0) {
-    part({dest.right - corner.right, dest.top + corner.top, dest.right,
-          dest.bottom - corner.bottom},
-         {source.right - corner.right, source.top + corner.top, source.right,
-          source.bottom - corner.bottom});
-  }
-  if (corner.left > 0 && corner.bottom > 0) {
-    part({dest.left, dest.bottom - corner.bottom, dest.left + corner.left, dest.bottom},
-         {source.left, source.bottom - corner.bottom, source.left + corner.left, source.bottom});
-  }
-  if (corner.bottom > 0) {
-    part({dest.left + corner.left, dest.bottom - corner.bottom, dest.right - corner.right,
-          dest.bottom},
-         {source.left + corner.left, source.bottom - corner.bottom, source.right - corner.right,
-          source.bottom});
-  }
-  if (corner.right > 0 && corner.bottom > 0) {
-    part({dest.right - corner.right, dest.bottom - corner.bottom, dest.right, dest.bottom},
-         {source.right - corner.right, source.bottom - corner.bottom, source.right,
-          source.bottom});
+  // The eight border parts, row by row; a part whose corner size is 0 is left out.
+  const bool has_column[3] = {corner.left > 0, true, corner.right > 0};
+  const bool has_row[3] = {corner.top > 0, true, corner.bottom > 0};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if ((row == 1 && column == 1) || !has_row[row] || !has_column[column])
+        continue;
+      const RECT part_dest = NineGridPart(dest, corner, column, row);
+      if (Meets(part_dest, paint)) {
+        BlitPart(dc, layered, part_dest, source_dc, NineGridPart(source, corner, column, row),
+                 alpha, fade);
+      }
+    }
   }
 }
 
@@ -233,7 +267,7 @@ void Painter::DrawText(HDC dc, const RECT& rect, const std::wstring& text, DWORD
   if (text.empty())
     return;
   Gdiplus::Graphics graphics(dc);
-  std::unique_ptr<Gdiplus::Font> font = MakeFont(dc, font_index);
+  const TextFont font = MakeFont(dc, font_index);
   Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rect.left),
                         static_cast<Gdiplus::REAL>(rect.top),
                         static_cast<Gdiplus::REAL>(Width(rect)),
@@ -273,35 +307,35 @@ void Painter::DrawText(HDC dc, const RECT& rect, const std::wstring& text, DWORD
 
   if (style & DT_VCENTER) {
     const FontInfo* info = GlobalResources::GetFontInfo(font_index);
-    if (info && info->handle && info->face == kOldSystemFace && layout.Height >= info->size + 2)
+    if (info && info->handle.IsValid() && info->face == kOldSystemFace && layout.Height >= info->size + 2)
       layout.Y += 1;
   }
 
-  graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), layout,
+  graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.font, layout,
                       format.get(), &brush);
 }
 
 RECT Painter::MeasureText(HDC dc, const std::wstring& text, int font_index, UINT style,
                           int width) {
   Gdiplus::Graphics graphics(dc);
-  std::unique_ptr<Gdiplus::Font> font = MakeFont(dc, font_index);
+  const TextFont font = MakeFont(dc, font_index);
   std::unique_ptr<Gdiplus::StringFormat> format = MakeTypographicFormat();
   format->SetFormatFlags((style & DT_SINGLELINE) ? Gdiplus::StringFormatFlagsNoWrap : 0);
 
   Gdiplus::RectF bounds;
   const Gdiplus::RectF unlimited(0, 0, 0, 0);
   if (width == -1) {
-    graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.get(), unlimited,
+    graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, unlimited,
                            format.get(), &bounds);
   } else {
     Gdiplus::REAL height = 0;
     if (style & DT_SINGLELINE) {
       Gdiplus::RectF line;
-      graphics.MeasureString(kLineSample, -1, font.get(), unlimited, format.get(), &line);
+      graphics.MeasureString(kLineSample, -1, font.font, unlimited, format.get(), &line);
       height = line.Height;
     }
     const Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(width), height);
-    graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.get(), layout,
+    graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, layout,
                            format.get(), &bounds);
   }
   RECT result;

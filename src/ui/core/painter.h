@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/win/scoped_gdi_object.h"
+
 namespace ui {
 
 // Intersects a device context's clip region with a rect until the guard ends, then restores
@@ -20,9 +22,23 @@ class ScopedClip {
 
  private:
   HDC dc_ = nullptr;
-  HRGN region_ = nullptr;
-  HRGN saved_region_ = nullptr;
+  velt::ScopedRegion region_;
+  velt::ScopedRegion saved_region_;
   bool active_ = false;
+};
+
+// Keeps the GDI+ fonts that text calls make for as long as it lives (one paint of a window):
+// making a font is the costly part of drawing or measuring a short text. Scopes nest; the
+// outermost one frees the fonts, always before GDI+ can be shut down. UI thread only.
+class ScopedTextFontCache {
+ public:
+  ScopedTextFontCache();
+  ScopedTextFontCache(const ScopedTextFontCache&) = delete;
+  ScopedTextFontCache& operator=(const ScopedTextFontCache&) = delete;
+  ~ScopedTextFontCache();
+
+ private:
+  bool outermost_;
 };
 
 // Static drawing routines of the framework. Colours are ARGB (alpha in the top byte); a fade is

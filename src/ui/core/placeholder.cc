@@ -65,7 +65,7 @@ void PlaceHolder::ScheduleArrange() {
   needs_arrange_ = true;
   Invalidate();
   if (window_)
-    window_->SetUpdateNeeded();
+    window_->SetArrange(true);
 }
 
 void PlaceHolder::SetFixedWidth(int cx, bool arrange) {

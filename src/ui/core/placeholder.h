@@ -17,6 +17,14 @@ constexpr int kSizeStretch = -1;  // take what the layout gives
 constexpr int kSizeAuto = -2;     // as large as the content
 constexpr int kDefaultMaxSize = 9999999;
 
+// Where an element sits in the room its layout gives it along one axis; the values are the
+// skin's ("left"/"top" 0, "center" 1, "right"/"bottom" 2).
+enum Alignment : int {
+  kAlignStart = 0,
+  kAlignCenter = 1,
+  kAlignEnd = 2,
+};
+
 // The base of every element of a window's control tree: its window, parent, name, size rules
 // and position. Neither the window nor the parent is owned.
 class PlaceHolder : public virtual velt::SupportWeakCallback {
@@ -96,8 +104,8 @@ class PlaceHolder : public virtual velt::SupportWeakCallback {
   int max_height_ = kDefaultMaxSize;
   Box* parent_ = nullptr;
   RECT rect_ = {0, 0, 0, 0};
-  int horizontal_alignment_ = 0;  // 0 left, 1 center, 2 right
-  int vertical_alignment_ = 0;    // 0 top, 1 center, 2 bottom
+  int horizontal_alignment_ = kAlignStart;
+  int vertical_alignment_ = kAlignStart;
   bool float_ = false;
   bool reestimate_ = true;
   bool visible_ = true;

@@ -6,17 +6,21 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/log/log.h"
 #include "ui/control/button.h"
 #include "ui/control/checkbox.h"
+#include "ui/control/control_factory.h"
 #include "ui/control/label.h"
 #include "ui/control/option.h"
 #include "ui/core/box.h"
 #include "ui/core/child_box.h"
 #include "ui/core/control.h"
+#include "ui/core/size_limits.h"
 #include "ui/core/window.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
@@ -46,6 +50,48 @@ std::wstring CanonicalSkinPath(const std::wstring& path) {
   return full;
 }
 
+// The controls created by the outermost build running now and everything it includes.
+class BuildBudget {
+ public:
+  BuildBudget() {
+    if (Depth()++ == 0) {
+      Created() = 0;
+      Refused() = false;
+    }
+  }
+  ~BuildBudget() { --Depth(); }
+  BuildBudget(const BuildBudget&) = delete;
+  BuildBudget& operator=(const BuildBudget&) = delete;
+
+  // Counts one more control; false once the budget is spent (logged once per build).
+  static bool TakeOne() {
+    if (Created() < SkinBuilder::kMaxControlsPerBuild) {
+      ++Created();
+      return true;
+    }
+    if (!Refused()) {
+      Refused() = true;
+      VLOG(LV_ERR, "skin creates more than %d controls; the rest are refused",
+           SkinBuilder::kMaxControlsPerBuild);
+    }
+    return false;
+  }
+
+ private:
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
+  static int& Created() {
+    static int created = 0;
+    return created;
+  }
+  static bool& Refused() {
+    static bool refused = false;
+    return refused;
+  }
+};
+
 class ScopedIncludeEntry {
  public:
   explicit ScopedIncludeEntry(const std::wstring& path) : active_(!path.empty()) {
@@ -66,18 +112,6 @@ class ScopedIncludeEntry {
 bool IsSkippedElement(const wchar_t* name) {
   return std::wcscmp(name, L"Image") == 0 || std::wcscmp(name, L"Font") == 0 ||
          std::wcscmp(name, L"Class") == 0 || std::wcscmp(name, L"TextColor") == 0;
-}
-
-RECT ReadRect(const wchar_t* value) {
-  int numbers[4] = {};
-  ReadNumberList(value, numbers, 4);
-  return RECT{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
-
-SIZE ReadSize(const wchar_t* value) {
-  int numbers[2] = {};
-  ReadNumberList(value, numbers, 2);
-  return SIZE{numbers[0], numbers[1]};
 }
 
 // The child-skin cache: parsed documents by path, kept for the life of the program.
@@ -118,6 +152,7 @@ Control* SkinBuilder::CreateFromXml(const CreateControlCallback& callback, Windo
   if (!root.IsValid())
     return nullptr;
   ScopedIncludeEntry entry(file_path_);
+  BuildBudget budget;
 
   const wchar_t* root_name = root.GetName();
   const bool is_global = std::wcscmp(root_name, L"Global") == 0;
@@ -156,7 +191,7 @@ void SkinBuilder::ApplyWindowAttributes(const XmlNode& root, Window* window) {
     const std::wstring name = root.GetAttributeName(i);
     const wchar_t* value = root.GetAttributeValue(i);
     if (name == L"size") {
-      const SIZE size = ReadSize(value);
+      const SIZE size = ClampWindowSize(ReadSize(value), "size");
       window->SetInitSize(size.cx, size.cy);
     } else if (name == L"heightpercent") {
       window->SetHeightPercent(std::wcstod(value, nullptr));
@@ -170,10 +205,10 @@ void SkinBuilder::ApplyWindowAttributes(const XmlNode& root, Window* window) {
       const SIZE size = ReadSize(value);
       window->SetRoundCorner(size.cx, size.cy);
     } else if (name == L"mininfo") {
-      const SIZE size = ReadSize(value);
+      const SIZE size = ClampWindowSize(ReadSize(value), "mininfo");
       window->SetMinInfo(size.cx, size.cy);
     } else if (name == L"maxinfo") {
-      const SIZE size = ReadSize(value);
+      const SIZE size = ClampWindowSize(ReadSize(value), "maxinfo");
       window->SetMaxInfo(size.cx, size.cy);
     } else if (name == L"shadowattached") {
       window->SetShadowAttached(std::wcscmp(value, L"true") == 0);
@@ -199,13 +234,18 @@ void SkinBuilder::ApplyWindowClasses(const XmlNode& root, Window* window) {
 void SkinBuilder::BuildInclude(const XmlNode& node, Control* parent, Window* window) {
   if (!node.HasAttributes())
     return;
-  int count = 1;
+  long long count = 1;
   std::wstring count_text;
   if (node.GetAttributeValue(L"count", count_text))
-    count = static_cast<int>(std::wcstol(count_text.c_str(), nullptr, 10));
+    count = std::wcstoll(count_text.c_str(), nullptr, 10);
   std::wstring source;
   if (!node.GetAttributeValue(L"source", source) || count < 1)
     return;
+  if (count > kMaxIncludeCount) {
+    VLOGW(LV_ERR, L"skin include count %s of %s refused, bounded to %d",
+          std::to_wstring(count).c_str(), source.c_str(), kMaxIncludeCount);
+    count = kMaxIncludeCount;
+  }
 
   const std::wstring canonical = CanonicalSkinPath(source);
   const std::vector<std::wstring>& chain = IncludeChain();
@@ -217,7 +257,7 @@ void SkinBuilder::BuildInclude(const XmlNode& node, Control* parent, Window* win
     VLOGW(LV_ERR, L"skin include nested too deep, refused: %s", source.c_str());
     return;
   }
-  for (int i = 0; i < count; ++i) {
+  for (long long i = 0; i < count; ++i) {
     SkinBuilder builder;
     Control* result = builder.Create(source, callback_, window, parent, nullptr);
     // With a box as parent the included controls now belong to it. Without a parent nothing
@@ -228,7 +268,7 @@ void SkinBuilder::BuildInclude(const XmlNode& node, Control* parent, Window* win
 }
 
 SkinBuilder::Placement SkinBuilder::AttachToParent(Control* control, Control* parent) {
-  if (Box* box = dynamic_cast<Box*>(parent)) {
+  if (Box* box = parent->AsBox()) {
     if (box->Add(control))
       return Placement::kAttached;
     delete control;
@@ -250,6 +290,8 @@ Control* SkinBuilder::ParseChildren(const XmlNode& node, Control* parent, Window
     }
 
     const std::wstring element = name;
+    if (element != L"Event" && element != L"BubbledEvent" && !BuildBudget::TakeOne())
+      break;
     Control* control = CreateControlByName(element);
     if (control == nullptr && (element == L"Event" || element == L"BubbledEvent")) {
       AttachMarkupEvent(element == L"BubbledEvent", child, parent);
@@ -303,7 +345,7 @@ Control* SkinBuilder::CreateControlByName(const std::wstring& name) {
   if (name == L"ButtonBox") return new ButtonTemplate<Box>();
   if (name == L"CheckBoxBox") return new CheckBoxTemplate<Box>();
   if (name == L"OptionBox") return new OptionTemplate<Box>();
-  return nullptr;
+  return CreateListAndEditControl(name);
 }
 
 void SkinBuilder::AttachMarkupEvent(bool bubbled, const XmlNode& node, Control* control) {
@@ -330,7 +372,7 @@ void SkinBuilder::AttachMarkupEvent(bool bubbled, const XmlNode& node, Control* 
   if (!has_type || !has_receiver)
     return;
 
-  Box* box = bubbled ? dynamic_cast<Box*>(control) : nullptr;
+  Box* box = bubbled ? control->AsBox() : nullptr;
   if (bubbled && box == nullptr)
     return;
   for (const std::wstring& type_name : SplitString(type_text, L" ")) {

@@ -22,6 +22,11 @@ class SkinBuilder {
  public:
   // Nested "Include" builds deeper than this are refused.
   static constexpr int kMaxIncludeDepth = 16;
+  // An "Include" repeats at most this often; a larger count is bounded.
+  static constexpr int kMaxIncludeCount = 1000;
+  // One build (with everything it includes) creates at most this many controls; the elements
+  // after that are skipped.
+  static constexpr int kMaxControlsPerBuild = 50000;
 
   SkinBuilder();
   SkinBuilder(const SkinBuilder&) = delete;

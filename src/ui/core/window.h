@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "base/callback/weak_callback.h"
+#include "base/win/scoped_hdc.h"
 #include "ui/core/event_types.h"
 #include "ui/core/global_resources.h"
+#include "ui/core/offscreen_surface.h"
 #include "ui/core/shadow.h"
+#include "ui/core/tooltip.h"
 
 namespace ui {
 
@@ -33,6 +36,14 @@ class IUIMessageFilter {
 // One native top-level window that owns a tree of controls: message routing to the controls,
 // focus, mouse capture and hover tracking, tooltips, the window-wide tables (names, option
 // groups, classes), and off-screen painting with an optional per-pixel-alpha layered update.
+// Its code is split by concern: creation and life span (window.cc), the control tree
+// (window_controls.cc), input (window_input.cc) and painting (window_paint.cc).
+//
+// Threads: everything runs on the thread that created the native window. Ownership: the window
+// owns its root control (and through it the tree), the controls waiting for delayed deletion,
+// its paint DC, off-screen surface, tooltip and default font. Controls, filters and listeners it
+// hands out or is given are not owned beyond that; a skinned window deletes itself after its
+// final message (WindowImplBase), a plain one never does.
 class Window : public virtual velt::SupportWeakCallback {
  public:
   // Posted to delete the controls waiting in the delayed-cleanup list.
@@ -138,7 +149,7 @@ class Window : public virtual velt::SupportWeakCallback {
   Control* GetClickControl() const { return click_; }
   Control* GetKeyControl() const { return key_control_; }
   // The tooltip window, made at the first hover over a control; null before.
-  HWND GetTooltipWindow() const { return tooltip_; }
+  HWND GetTooltipWindow() const { return tooltip_.GetHWND(); }
   // The control owning the mouse capture after a button down (same as GetClickControl).
   bool IsCaptured() const { return mouse_captured_; }
 
@@ -160,17 +171,17 @@ class Window : public virtual velt::SupportWeakCallback {
   }
 
   // Invalidates |rc| (client coordinates) and, for a layered window, posts WM_PAINT: the system
-  // sends none to a window updated with UpdateLayeredWindow.
+  // sends none to a window updated with UpdateLayeredWindow. Nothing without a tree, or while
+  // the whole client already waits for its paint.
   void Invalidate(const RECT& rc);
   // Set by controls whose layout changed; the next paint arranges them.
-  void SetUpdateNeeded() { update_needed_ = true; }
-  void SetArrange(bool arrange) { update_needed_ = arrange; }
-  bool IsArrangeNeeded() const { return update_needed_; }
+  void SetArrange(bool arrange) { arrange_needed_ = arrange; }
+  bool IsArrangeNeeded() const { return arrange_needed_; }
 
   HWND GetHWND() const { return hwnd_; }
   operator HWND() const { return hwnd_; }
   Control* GetRoot() const { return root_; }
-  HDC GetPaintDC() const { return paint_dc_; }
+  HDC GetPaintDC() const { return paint_dc_.Get(); }
   const POINT& GetLastMousePos() const { return last_mouse_pt_; }
   void SetLastMousePos(const POINT& pt) { last_mouse_pt_ = pt; }
   int GetWindowAlpha() const { return window_alpha_; }
@@ -189,17 +200,17 @@ class Window : public virtual velt::SupportWeakCallback {
   void SetShadowAttached(bool attached) { shadow_.SetShadowAttached(attached); }
 
   // The default font (stock GUI font); the metrics are filled on first use with a paint DC.
-  HFONT GetDefaultFont() const { return default_font_.handle; }
+  HFONT GetDefaultFont() const { return default_font_.handle.Get(); }
   const FontInfo& GetDefaultFontInfo();
 
   // The off-screen 32-bit bottom-up section the tree is painted into (BGRA, premultiplied),
   // and its size; null until the first paint. Tests read pixels through it.
-  HDC GetOffscreenDC() const { return offscreen_dc_; }
-  HBITMAP GetOffscreenBitmap() const { return offscreen_bitmap_; }
-  const BYTE* GetOffscreenBits() const { return offscreen_bits_; }
-  SIZE GetOffscreenSize() const { return offscreen_size_; }
+  HDC GetOffscreenDC() const { return surface_.dc(); }
+  HBITMAP GetOffscreenBitmap() const { return surface_.bitmap(); }
+  const BYTE* GetOffscreenBits() const { return surface_.bits(); }
+  SIZE GetOffscreenSize() const { return surface_.size(); }
   // The pixel at (x, y) of the client area as 0xAARRGGBB (premultiplied); 0 outside.
-  DWORD GetOffscreenPixel(int x, int y) const;
+  DWORD GetOffscreenPixel(int x, int y) const { return surface_.GetPixel(x, y); }
 
   // Paints now (the WM_PAINT handling).
   void Paint();
@@ -213,18 +224,42 @@ class Window : public virtual velt::SupportWeakCallback {
   bool RegisterWindowClass();
   bool RegisterSuperClass();
 
-  // Message handlers of DoHandleMessage.
+  // Both window procedures: |link| says how the object is tied to its native window.
+  enum class WindowLink { kUserData, kProperty };
+  static LRESULT RouteMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                              WindowLink link);
+
+  // Message handlers of DoHandleMessage (window_input.cc).
+  bool RunMessageFilters(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  LRESULT HandleOwnMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
+  void OnSizeMessage(WPARAM wparam);
+  void OnCloseMessage();
+  bool OnSetCursorMessage(WPARAM wparam, LPARAM lparam);
+  void OnContextMenuMessage(WPARAM wparam, LPARAM lparam);
+  void OnKeyMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnMouseWheelMessage(WPARAM wparam, LPARAM lparam);
+  void OnMouseLeaveMessage();
   void OnMouseMoveMessage(WPARAM wparam, LPARAM lparam);
+  void MoveHover(Control* candidate, WPARAM wparam, LPARAM lparam);
   bool OnMouseHoverMessage(WPARAM wparam, LPARAM lparam);
   void OnButtonDownMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // Ends the press that holds the mouse capture: gives the capture back and sends |type|
+  // (button-up or the raw context menu) to the pressed control, which is then forgotten.
+  void EndClick(EventType type, WPARAM wparam, LPARAM lparam);
 
-  // Painting helpers.
+  // Painting helpers (window_paint.cc).
+  void InvalidateWholeClient();
   void AutoSizeToRoot(bool at_origin);
   void ArrangeTree(const RECT& client);
-  bool MakeOffscreenBitmap(const RECT& client);
-  void FreeOffscreenBitmap();
+  void ArrangeIfNeeded(const RECT& client);
+  bool MakeSurface(const RECT& client);
+  RECT PaintAreaWithOffscreenEdges(RECT paint, const RECT& client,
+                                   const RECT& window_rect) const;
+  void PaintTree(const RECT& paint);
+  void Present(HDC target, const RECT& paint, const RECT& client, const RECT& window_rect);
   void RepairAlpha(const RECT& paint);
-  void ClearRect(const RECT& rc);
+  void RepairShadowedAlpha(const RECT& paint, const RECT& content);
+  void RepairCustomShadowAlpha(const RECT& paint, const RECT& content);
 
   void SendToControl(Control* control, EventType type, WPARAM wparam = 0, LPARAM lparam = 0,
                      WCHAR key = 0);
@@ -239,14 +274,9 @@ class Window : public virtual velt::SupportWeakCallback {
   bool subclassed_ = false;
   int window_alpha_ = 255;
   POINT render_offset_ = {0, 0};
-  HDC paint_dc_ = nullptr;
-  HDC offscreen_dc_ = nullptr;
-  HBITMAP offscreen_bitmap_ = nullptr;
-  BYTE* offscreen_bits_ = nullptr;
-  SIZE offscreen_size_ = {0, 0};
-  HWND tooltip_ = nullptr;
-  TOOLINFOW tool_info_ = {};
-  std::wstring tooltip_text_;  // the buffer tool_info_ points at
+  velt::ScopedGetDC paint_dc_;
+  OffscreenSurface surface_;
+  Tooltip tooltip_;
   Control* focus_ = nullptr;
   Control* hover_ = nullptr;
   Control* click_ = nullptr;
@@ -261,7 +291,8 @@ class Window : public virtual velt::SupportWeakCallback {
   SIZE round_corner_ = {0, 0};
   RECT caption_ = {0, 0, 0, 0};
   bool first_layout_ = true;
-  bool update_needed_ = false;
+  bool arrange_needed_ = false;
+  bool whole_client_invalid_ = false;  // until the next paint
   bool mouse_tracking_ = false;
   bool mouse_captured_ = false;
   bool layered_ = true;

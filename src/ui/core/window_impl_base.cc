@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/control/button.h"
+#include "base/win/scoped_gdi_object.h"
 #include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
@@ -20,9 +20,8 @@ namespace {
 // The names of the caption buttons that work without code.
 constexpr const wchar_t* kStandardButtons[] = {L"closebtn", L"minbtn", L"maxbtn", L"restorebtn"};
 
-bool IsButton(Control* control) {
-  return dynamic_cast<ButtonTemplate<Control>*>(control) != nullptr ||
-         dynamic_cast<ButtonTemplate<Box>*>(control) != nullptr;
+bool IsButton(const Control* control) {
+  return control->HasTrait(ControlTrait::kClickable);
 }
 
 }  // namespace
@@ -121,8 +120,8 @@ LRESULT WindowImplBase::OnCreate() {
 
   for (const wchar_t* name : kStandardButtons) {
     Control* control = FindControl(std::wstring(name));
-    auto* button = dynamic_cast<ButtonTemplate<Control>*>(control);
-    if (button == nullptr)
+    Control* button = control;
+    if (button == nullptr || !button->HasTrait(ControlTrait::kCaptionButton))
       continue;
     auto on_click = BindWeak([this](EventArgs* event) { return OnButtonClick(event); });
     button->AttachClick([on_click](EventArgs* event) { return on_click(event); });
@@ -280,10 +279,11 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM wparam, LPARAM, bool& handled) {
     RECT rc = {};
     ::GetWindowRect(hwnd_, &rc);
     ::OffsetRect(&rc, -rc.left, -rc.top);
-    HRGN region = ::CreateRoundRectRgn(0, 0, rc.right + 1, rc.bottom + 1, round_corner_.cx,
-                                       round_corner_.cy);
-    // The system owns the region from here on.
-    ::SetWindowRgn(hwnd_, region, TRUE);
+    velt::ScopedRegion region(::CreateRoundRectRgn(0, 0, rc.right + 1, rc.bottom + 1,
+                                                   round_corner_.cx, round_corner_.cy));
+    // The system owns the region once it took it.
+    if (::SetWindowRgn(hwnd_, region.Get(), TRUE))
+      region.Release();
   }
   return 0;
 }

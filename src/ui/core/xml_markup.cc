@@ -7,7 +7,7 @@
 #include <cwctype>
 
 #include "ui/core/global_resources.h"
-#include "ui/utils/scoped_handle.h"
+#include "base/win/scoped_handle.h"
 
 namespace ui {
 
@@ -189,8 +189,8 @@ bool XmlDocument::LoadFromFile(const std::wstring& path) {
     return LoadFromUtf8(item.data(), item.size());
   }
 
-  ScopedHandle file(::CreateFileW(full_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  velt::ScopedHandle file(::CreateFileW(full_path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
     return FailFile(L"Error opening file");
   LARGE_INTEGER size = {};
@@ -205,7 +205,7 @@ bool XmlDocument::LoadFromFile(const std::wstring& path) {
   DWORD read = 0;
   if (!::ReadFile(file.Get(), data.data(), bytes, &read, nullptr) || read != bytes)
     return FailFile(L"Could not read file");
-  file.Close();
+  file.Reset();
   return LoadFromUtf8(data.data(), data.size());
 }
 
@@ -267,77 +267,104 @@ bool XmlDocument::ParseElements(size_t& pos, uint32_t parent, int depth) {
       return true;  // the caller checks its closing tag
     text_[pos++] = L'\0';  // ends the text content before this tag
     SkipWhitespace(pos);
-
-    // Comments and declarations.
     if (At(pos) == L'!' || At(pos) == L'?') {
-      const wchar_t first = At(pos) == L'!' ? L'-' : L'?';
-      ++pos;
-      while (At(pos) != L'\0' && !(At(pos) == first && At(pos + 1) == L'>'))
-        ++pos;
-      if (At(pos) != L'\0')
-        pos += 2;
+      SkipDeclaration(pos);
       continue;
     }
-
-    // A new element, linked into its level.
-    const uint32_t index = static_cast<uint32_t>(elements_.size());
-    Element element;
-    element.start = static_cast<uint32_t>(pos);
-    element.parent = parent;
-    elements_.push_back(element);
-    if (previous != 0)
-      elements_[previous].next_sibling = index;
-    else if (parent != 0)
-      elements_[parent].first_child = index;
-    previous = index;
-
-    SkipIdentifier(pos);
-    const size_t name_length = pos - element.start;
-    if (At(pos) == L'\0')
-      return Fail(L"Error parsing element name", pos);
-    if (!ParseAttributes(pos))
-      return false;
-    SkipWhitespace(pos);
-
-    if (At(pos) == L'/' && At(pos + 1) == L'>') {
-      elements_[index].data = static_cast<uint32_t>(pos);
-      text_[pos] = L'\0';
-      pos += 2;
-      text_[element.start + name_length] = L'\0';
-    } else if (At(pos) != L'>') {
-      return Fail(L"Expected start-tag closing", pos);
-    } else {
-      ++pos;
-      elements_[index].data = static_cast<uint32_t>(pos);
-      text_[element.start + name_length] = L'\0';  // the name ends at the ">"
-      const size_t content_end = ParseData(pos, L'<');
-      if (At(pos) == L'\0') {
-        if (parent <= 1)
-          return true;
-        return Fail(L"Expected end-tag start", pos);
-      }
-      bool had_children = false;
-      if (At(pos + 1) != L'/') {
-        had_children = true;
-        if (!ParseElements(pos, index, depth + 1))
-          return false;
-      }
-      if (At(pos) == L'<' && At(pos + 1) == L'/') {
-        if (!had_children)
-          text_[content_end] = L'\0';
-        text_[pos] = L'\0';
-        pos += 2;
-        SkipWhitespace(pos);
-        if (std::wcsncmp(&text_[pos], &text_[element.start], name_length) != 0)
-          return Fail(L"Unmatched closing tag", pos);
-        pos += name_length;
-        SkipWhitespace(pos);
-        if (At(pos) != L'>')
-          return Fail(L"Unmatched closing tag", pos);
-        ++pos;
-      }
-    }
+    const uint32_t index = AppendElement(pos, parent, &previous);
+    const ParseStep step = ParseElement(pos, index, parent, depth);
+    if (step != ParseStep::kNextSibling)
+      return step == ParseStep::kDocumentEnd;
   }
+}
+
+// Comments ("<!-- ... -->") and declarations ("<? ... ?>") are skipped whole.
+void XmlDocument::SkipDeclaration(size_t& pos) const {
+  const wchar_t first = At(pos) == L'!' ? L'-' : L'?';
+  ++pos;
+  while (At(pos) != L'\0' && !(At(pos) == first && At(pos + 1) == L'>'))
+    ++pos;
+  if (At(pos) != L'\0')
+    pos += 2;
+}
+
+// A new element starting at |pos|, linked into its level after |*previous|.
+uint32_t XmlDocument::AppendElement(size_t pos, uint32_t parent, uint32_t* previous) {
+  const uint32_t index = static_cast<uint32_t>(elements_.size());
+  Element element;
+  element.start = static_cast<uint32_t>(pos);
+  element.parent = parent;
+  elements_.push_back(element);
+  if (*previous != 0)
+    elements_[*previous].next_sibling = index;
+  else if (parent != 0)
+    elements_[parent].first_child = index;
+  *previous = index;
+  return index;
+}
+
+// The element |index| from its name on: attributes, then "/>" or its content and closing tag.
+XmlDocument::ParseStep XmlDocument::ParseElement(size_t& pos, uint32_t index, uint32_t parent,
+                                                 int depth) {
+  const size_t start = elements_[index].start;
+  SkipIdentifier(pos);
+  const size_t name_length = pos - start;
+  if (At(pos) == L'\0')
+    return Failed(L"Error parsing element name", pos);
+  if (!ParseAttributes(pos))
+    return ParseStep::kFailed;
+  SkipWhitespace(pos);
+  if (At(pos) == L'/' && At(pos + 1) == L'>') {
+    elements_[index].data = static_cast<uint32_t>(pos);
+    text_[pos] = L'\0';
+    pos += 2;
+    text_[start + name_length] = L'\0';
+    return ParseStep::kNextSibling;
+  }
+  if (At(pos) != L'>')
+    return Failed(L"Expected start-tag closing", pos);
+  ++pos;
+  elements_[index].data = static_cast<uint32_t>(pos);
+  text_[start + name_length] = L'\0';  // the name ends at the ">"
+  const size_t content_end = ParseData(pos, L'<');
+  if (At(pos) == L'\0') {
+    if (parent <= 1)
+      return ParseStep::kDocumentEnd;
+    return Failed(L"Expected end-tag start", pos);
+  }
+  bool had_children = false;
+  if (At(pos + 1) != L'/') {
+    had_children = true;
+    if (!ParseElements(pos, index, depth + 1))
+      return ParseStep::kFailed;
+  }
+  if (At(pos) == L'<' && At(pos + 1) == L'/') {
+    if (!had_children)
+      text_[content_end] = L'\0';
+    return ParseClosingTag(pos, start, name_length);
+  }
+  return ParseStep::kNextSibling;
+}
+
+// "</name>" of the element whose name starts at |name_start|; |pos| is at the "<".
+XmlDocument::ParseStep XmlDocument::ParseClosingTag(size_t& pos, size_t name_start,
+                                                    size_t name_length) {
+  text_[pos] = L'\0';
+  pos += 2;
+  SkipWhitespace(pos);
+  if (std::wcsncmp(&text_[pos], &text_[name_start], name_length) != 0)
+    return Failed(L"Unmatched closing tag", pos);
+  pos += name_length;
+  SkipWhitespace(pos);
+  if (At(pos) != L'>')
+    return Failed(L"Unmatched closing tag", pos);
+  ++pos;
+  return ParseStep::kNextSibling;
+}
+
+XmlDocument::ParseStep XmlDocument::Failed(const wchar_t* message, size_t pos) {
+  Fail(message, pos);
+  return ParseStep::kFailed;
 }
 
 bool XmlDocument::ParseAttributes(size_t& pos) {

@@ -90,7 +90,15 @@ class XmlDocument {
   };
 
   bool Parse();
+  // How the parse of one element ended: go on with its next sibling, stop because the
+  // document ended where that is allowed, or stop on an error (already recorded).
+  enum class ParseStep { kNextSibling, kDocumentEnd, kFailed };
   bool ParseElements(size_t& pos, uint32_t parent, int depth);
+  void SkipDeclaration(size_t& pos) const;
+  uint32_t AppendElement(size_t pos, uint32_t parent, uint32_t* previous);
+  ParseStep ParseElement(size_t& pos, uint32_t index, uint32_t parent, int depth);
+  ParseStep ParseClosingTag(size_t& pos, size_t name_start, size_t name_length);
+  ParseStep Failed(const wchar_t* message, size_t pos);
   bool ParseAttributes(size_t& pos);
   // Copies up to |end_char| decoding entities in place; returns the end of the written text.
   size_t ParseData(size_t& pos, wchar_t end_char);

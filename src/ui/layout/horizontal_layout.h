@@ -1,15 +1,14 @@
 #ifndef UI_LAYOUT_HORIZONTAL_LAYOUT_H_
 #define UI_LAYOUT_HORIZONTAL_LAYOUT_H_
 
-#include "ui/layout/layout.h"
+#include "ui/layout/linear_layout.h"
 
 namespace ui {
 
 // Children side by side from left to right; stretch children share what fixed ones leave.
-class HLayout : public Layout {
+class HLayout : public LinearLayout {
  public:
-  SIZE ArrangeChildren(const std::vector<Control*>& items, RECT rect) override;
-  SIZE EstimateSizeByChildren(const std::vector<Control*>& items, SIZE available) override;
+  HLayout() : LinearLayout(LayoutAxis::kHorizontal) {}
 };
 
 }  // namespace ui

@@ -4,15 +4,14 @@
 
 #include "ui/core/box.h"
 #include "ui/layout/layout_util.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
 
 bool Layout::SetAttribute(const std::wstring& name, const std::wstring& value) {
   if (name == L"padding") {
-    int values[4] = {0, 0, 0, 0};
-    ReadNumberList(value.c_str(), values, 4);
-    SetPadding(RECT{values[0], values[1], values[2], values[3]});
+    SetPadding(ReadRect(value));
     return true;
   }
   if (name == L"childmargin") {
@@ -59,32 +58,9 @@ SIZE Layout::SetFloatPos(Control* control, RECT rect) {
   int cy = size.cy == kSizeStretch ? std::max<int>(available.cy, 0) : size.cy;
   cy = ClampHeight(control, cy);
 
-  RECT pos = {left, top, left + cx, top + cy};
-  switch (control->GetHorAlignType()) {
-    case 2:
-      pos.left = right - cx;
-      pos.right = right;
-      break;
-    case 1:
-      pos.left = left + (right - left - cx) / 2;
-      pos.right = pos.left + cx;
-      break;
-    default:
-      break;
-  }
-  switch (control->GetVerAlignType()) {
-    case 2:
-      pos.top = bottom - cy;
-      pos.bottom = bottom;
-      break;
-    case 1:
-      pos.top = top + (bottom - top - cy) / 2;
-      pos.bottom = pos.top + cy;
-      break;
-    default:
-      break;
-  }
-  control->SetPos(pos);
+  const int x = AlignedStart(control->GetHorAlignType(), left, right, cx);
+  const int y = AlignedStart(control->GetVerAlignType(), top, bottom, cy);
+  control->SetPos(RECT{x, y, x + cx, y + cy});
   return SIZE{cx, cy};
 }
 

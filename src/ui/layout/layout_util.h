@@ -22,6 +22,15 @@ inline int ClampHeight(const Control* control, int cy) {
   return cy;
 }
 
+// Where an element of |length| with |alignment| starts in the room from |start| to |end|.
+inline int AlignedStart(int alignment, int start, int end, int length) {
+  if (alignment == kAlignEnd)
+    return end - length;
+  if (alignment == kAlignCenter)
+    return start + (end - start - length) / 2;
+  return start;
+}
+
 }  // namespace ui
 
 #endif  // UI_LAYOUT_LAYOUT_UTIL_H_

@@ -4,15 +4,14 @@
 
 #include "ui/core/box.h"
 #include "ui/layout/layout_util.h"
+#include "ui/utils/markup_values.h"
 #include "ui/utils/ui_string_util.h"
 
 namespace ui {
 
 bool TileLayout::SetAttribute(const std::wstring& name, const std::wstring& value) {
   if (name == L"itemsize") {
-    int values[2] = {0, 0};
-    ReadNumberList(value.c_str(), values, 2);
-    SetItemSize(SIZE{values[0], values[1]});
+    SetItemSize(ReadSize(value));
     return true;
   }
   if (name == L"columns") {

@@ -1,15 +1,14 @@
 #ifndef UI_LAYOUT_VERTICAL_LAYOUT_H_
 #define UI_LAYOUT_VERTICAL_LAYOUT_H_
 
-#include "ui/layout/layout.h"
+#include "ui/layout/linear_layout.h"
 
 namespace ui {
 
 // Children one below the other; stretch children share what fixed ones leave.
-class VLayout : public Layout {
+class VLayout : public LinearLayout {
  public:
-  SIZE ArrangeChildren(const std::vector<Control*>& items, RECT rect) override;
-  SIZE EstimateSizeByChildren(const std::vector<Control*>& items, SIZE available) override;
+  VLayout() : LinearLayout(LayoutAxis::kVertical) {}
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/log/log.h"
+#include "base/win/scoped_window.h"
 
 namespace ui {
 
@@ -40,10 +41,10 @@ class MultimediaTimerWaker : public TimerWaker {
     window_class.hInstance = instance;
     window_class.lpszClassName = kWindowClassName;
     ::RegisterClassExW(&window_class);
-    window_ = ::CreateWindowExW(0, kWindowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                instance, nullptr);
-    if (window_)
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(manager));
+    window_.Reset(::CreateWindowExW(0, kWindowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                    nullptr, instance, nullptr));
+    if (window_.IsValid())
+      ::SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(manager));
     else
       VLOG(LV_ERR, "[ui]timer window not created, error:%lu", ::GetLastError());
     TIMECAPS caps = {};
@@ -54,10 +55,9 @@ class MultimediaTimerWaker : public TimerWaker {
   // The timer thread must never post for a manager that is gone.
   ~MultimediaTimerWaker() override {
     Stop();
-    if (window_) {
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      ::DestroyWindow(window_);
-    }
+    if (window_.IsValid())
+      ::SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+    window_.Reset();
   }
 
   void Start(UINT period_ms) override {
@@ -67,7 +67,7 @@ class MultimediaTimerWaker : public TimerWaker {
     if (period_ms > max_period_)
       period_ms = max_period_;
     timer_id_ = ::timeSetEvent(period_ms, 1, &MultimediaTimerWaker::OnTimer,
-                               reinterpret_cast<DWORD_PTR>(window_), TIME_PERIODIC);
+                               reinterpret_cast<DWORD_PTR>(window_.Get()), TIME_PERIODIC);
   }
 
   void Stop() override {
@@ -94,7 +94,7 @@ class MultimediaTimerWaker : public TimerWaker {
     return ::DefWindowProcW(window, message, wparam, lparam);
   }
 
-  HWND window_ = nullptr;
+  velt::ScopedWindow window_;
   UINT timer_id_ = 0;
   UINT max_period_ = 1000000;
 };

@@ -95,4 +95,11 @@ std::wstring TrimLanguageBlanks(const std::wstring& text) {
   return text.substr(begin, end - begin);
 }
 
+std::wstring SkipLeadingBlanks(const std::wstring& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] <= L' ')
+    ++i;
+  return text.substr(i);
+}
+
 }  // namespace ui

@@ -24,6 +24,9 @@ int ReplaceAll(const std::wstring& from, const std::wstring& to, std::wstring& t
 // previous number (the separator). Reading stops at the end of the text: missing numbers read 0.
 void ReadNumberList(const wchar_t* text, int* values, int count);
 
+// Skips the leading characters up to and including the space (colour names in markup).
+std::wstring SkipLeadingBlanks(const std::wstring& text);
+
 // Trims blanks and characters with codes 0 to 29 from both ends (the language file's rule).
 std::wstring TrimLanguageBlanks(const std::wstring& text);
 
