@@ -88,7 +88,11 @@ class VoipManagerTest : public testing::Test {
     delete g_host;
   }
 
-  void SetUp() override { ASSERT_EQ(0, manager()->Init()); }
+  void SetUp() override {
+    ASSERT_EQ(0, manager()->Init());
+    LogOutAndWait();  // whatever an earlier test left
+    host().TakeScripts(0);
+  }
 
   VoipManager* manager() { return VoipManager::GetInstance(); }
   FakePageHost& host() { return *g_host; }
@@ -102,6 +106,14 @@ class VoipManagerTest : public testing::Test {
     ASSERT_EQ(std::vector<std::string>{Script(R"({"eventType":"connected","msg":"","rescode":200})")},
               host().TakeScripts(1));
     ASSERT_TRUE(manager()->logged_in());
+  }
+  // Logs out and waits for the SDK's word (OnLogOut, on its thread) that the log-in ended.
+  void LogOutAndWait() {
+    manager()->Logout();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (manager()->logged_in() && std::chrono::steady_clock::now() < deadline)
+      Sleep(10);
+    ASSERT_FALSE(manager()->logged_in());
   }
   size_t SdkCalls(const std::string& fn) { return control().CallsNamed(fn).size(); }
   Json::Value LastCall(const std::string& fn) {
@@ -141,7 +153,7 @@ TEST_F(VoipManagerTest, LoginConnectsAndASecondLoginDoesNotAskTheSdk) {
   EXPECT_FALSE(manager()->logged_in());
   LogIn();
   EXPECT_EQ(logins + 1, SdkCalls("Login"));
-  manager()->Logout();
+  LogOutAndWait();
 }
 
 TEST_F(VoipManagerTest, FailedLoginTellsThePageTheReason) {
@@ -188,7 +200,7 @@ TEST_F(VoipManagerTest, CallsUseTheCurrentIdOrTheGivenOne) {
                 kReleased + R"(","rescode":0})")},
             host().TakeScripts(1));
   EXPECT_EQ(0, LastCall("ReleaseCall")["reason"].asInt());
-  manager()->Logout();
+  LogOutAndWait();
 }
 
 TEST_F(VoipManagerTest, CallEventsReachThePageEscaped) {
@@ -222,10 +234,9 @@ TEST_F(VoipManagerTest, LogoutEndsTheLoginAndWipesItsSecrets) {
   EXPECT_EQ(0, manager()->Logout());
   EXPECT_EQ(logouts + 1, SdkCalls("Logout"));
   EXPECT_TRUE(manager()->LoginSecretsWipedForTesting());
-  host().TakeScripts(0);
-  // OnLogOut arrives on the SDK thread; the state command answers after it.
-  control().Command("state");
-  EXPECT_FALSE(manager()->logged_in());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (manager()->logged_in() && std::chrono::steady_clock::now() < deadline) Sleep(10);
+  EXPECT_FALSE(manager()->logged_in());  // OnLogOut arrived
 }
 
 TEST_F(VoipManagerTest, UnInitEndsTheLoginAndWipesItsSecrets) {
@@ -241,7 +252,7 @@ TEST_F(VoipManagerTest, UnInitEndsTheLoginAndWipesItsSecrets) {
   const size_t logins = SdkCalls("Login");
   LogIn();
   EXPECT_EQ(logins + 1, SdkCalls("Login"));
-  manager()->Logout();
+  LogOutAndWait();
 }
 
 TEST_F(VoipManagerTest, LongLoginTextsAreCutTo99Bytes) {
@@ -250,7 +261,7 @@ TEST_F(VoipManagerTest, LongLoginTextsAreCutTo99Bytes) {
   const Json::Value last = LastCall("Login");
   EXPECT_EQ(std::string(99, 'u'), last["user"].asString());
   EXPECT_EQ(99, last["password_length"].asInt());
-  manager()->Logout();
+  LogOutAndWait();
 }
 
 TEST_F(VoipManagerTest, SdkTraceGoesToTheUserDataFolder) {
