@@ -11,10 +11,10 @@
 #include "app/utils/dump_list.h"
 #include "app_test_util.h"
 #include "base/file/file_util.h"
+#include "base/win/scoped_handle.h"
 #include "engine_test_util.h"
 #include "feedback_test_util.h"
 #include "recording_http_library.h"
-#include "base/win/scoped_handle.h"
 #include "zip_test_util.h"
 
 namespace {
@@ -150,8 +150,8 @@ TEST_F(FeedbackTest, OutcomeTable) {
 TEST_F(FeedbackTest, OlderArchiveThatCannotBeReplacedStopsTheUpload) {
   const std::wstring archive = UserFile(L"fb_1702.zip");
   ASSERT_GE(velt::WriteWholeFile(archive, "an older archive"), 0);
-  velt::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+  velt::ScopedHandle held(::CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   UploadFeedback(record_);
   EXPECT_EQ(0u, http_.started());

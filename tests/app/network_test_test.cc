@@ -12,9 +12,9 @@
 #include "app_test_util.h"
 #include "base/file/file_util.h"
 #include "base/util/string_util.h"
+#include "base/win/scoped_handle.h"
 #include "engine_test_util.h"
 #include "recording_http_library.h"
-#include "base/win/scoped_handle.h"
 
 namespace {
 
@@ -122,8 +122,8 @@ TEST_F(NetworkTestTest, PingOfLoopbackEndsWhenItsOutputIsWritten) {
 TEST_F(NetworkTestTest, PollGivesUpAtTheLastPollWhileTheFileIsHeld) {
   const NetworkTestParams params = Params(L"127.0.0.1");
   ASSERT_GE(velt::WriteWholeFile(params[1], "still running"), 0);
-  velt::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+  velt::ScopedHandle held(::CreateFileW(params[1].c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held.IsValid());
   const struct {
     int poll;

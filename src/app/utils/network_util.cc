@@ -9,9 +9,9 @@
 #include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
+#include "base/win/scoped_handle.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
-#include "base/win/scoped_handle.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ class SingleHandleInheritance {
 DWORD StartWithOutputFile(std::wstring command, const std::wstring& output) {
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   velt::ScopedHandle file(::CreateFileW(output.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid())
     return ::GetLastError();
   SingleHandleInheritance inheritance(file.Get());
@@ -197,8 +197,8 @@ bool StartHttpTest(const NetworkTestCallback& callback, const NetworkTestParams&
 
 void PollNetworkTestOutput(NetworkTestType type, const NetworkTestParams& params, int poll,
                            const NetworkTestCallback& callback) {
-  velt::ScopedHandle file(::CreateFileW(params[OutputIndex(type)].c_str(), GENERIC_READ, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  velt::ScopedHandle file(::CreateFileW(params[OutputIndex(type)].c_str(), GENERIC_READ, 0,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid() && poll < kNetworkTestMaxPolls) {
     CefPostDelayedTask(TID_FILE_BACKGROUND,
                        base::Bind(&PollNetworkTestOutput, type, params, poll + 1, callback),
