@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/cef/client_handler_placeholder.h"
+#include "app/cef/client_handler.h"
 #include "app/service/client_request_context_handler3.h"
 #include "app/utils/app_util.h"
 #include "include/cef_browser.h"

@@ -43,6 +43,10 @@ class ServerConf {
   // The update-check address template ("checkUpdateAddress", else built in).
   void GetCheckUpdateAddress(std::string& address);
 
+  // SHA-256 (hexadecimal) of the certificate that must sign a downloaded installer
+  // ("updateSignerSha256", else built in; empty trusts none).
+  std::string GetUpdateSignerSha256();
+
   // The network-test file address ("network_test" of the program folder, else built in).
   void GetNetworkTestUrl(std::string& url);
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/cef/client_handler_placeholder.h"
+#include "app/cef/client_handler.h"
 #include "include/cef_browser.h"
 #include "include/wrapper/cef_closure_task.h"
 
