@@ -1,0 +1,33 @@
+#ifndef APP_WINDOW_LATER_WINDOWS_PLACEHOLDER_H_
+#define APP_WINDOW_LATER_WINDOWS_PLACEHOLDER_H_
+
+// PLACEHOLDER for windows and services that later work adds: the domain, settings and about
+// windows, and the chat assistant. The shell calls them through these few functions, which open
+// nothing yet; each later piece replaces its entry with the real call.
+
+#include "app/window/window_ex.h"
+
+// A new domain window remembering |switching|; null while there is none.
+WindowEx* NewDomainWnd(bool switching);
+// Stores |switching| in an open domain window.
+void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching);
+// A new settings window, or null.
+WindowEx* NewAppSettingForm();
+// A new about window, or null.
+WindowEx* NewAboutWnd();
+
+namespace orbanel_service {
+
+// The chat assistant beside other messengers' chat windows.
+class ChatHelper {
+ public:
+  static ChatHelper* GetInstance();
+  // Closes the assistant when it is open, opens it otherwise.
+  void Toggle() {}
+  // Set by the bridge's login handler when the login allows the assistant.
+  bool available = false;
+};
+
+}  // namespace orbanel_service
+
+#endif  // APP_WINDOW_LATER_WINDOWS_PLACEHOLDER_H_
