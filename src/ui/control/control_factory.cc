@@ -1,6 +1,11 @@
 #include "ui/control/control_factory.h"
 
+#ifdef UI_SETUP_BUILD
+#include "ui/control/older/list_label_element.h"
+#include "ui/control/older/older_combo.h"
+#else
 #include "ui/control/combo.h"
+#endif
 #include "ui/control/list_box.h"
 #include "ui/control/list_element.h"
 #include "ui/control/progress.h"
@@ -27,6 +32,9 @@ Control* CreateListAndEditControl(const std::wstring& name) {
   if (name == L"ListContainerElement") return new ListContainerElement();
   if (name == L"TreeView") return new TreeView();
   if (name == L"TreeNode") return new TreeNode();
+#ifdef UI_SETUP_BUILD
+  if (name == L"ListLabelElement") return new ListLabelElement();
+#endif
   return nullptr;
 }
 

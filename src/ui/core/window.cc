@@ -234,6 +234,7 @@ LRESULT Window::CallPreviousWindowProc(UINT message, WPARAM wparam, LPARAM lpara
 void Window::Close(UINT code) {
   if (!::IsWindow(hwnd_))
     return;
+#ifndef UI_SETUP_BUILD
   if (root_ != nullptr && GlobalResources::IsNewSystem()) {
     root_->SetVisibleAnimated(false);
     HWND hwnd = hwnd_;
@@ -242,6 +243,7 @@ void Window::Close(UINT code) {
         [hwnd, code]() { ::PostMessageW(hwnd, WM_CLOSE, code, 0); }, kCloseFadeMs, 1);
     return;
   }
+#endif
   ::PostMessageW(hwnd_, WM_CLOSE, code, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/callback/destroy_callback.h"
 #include "base/callback/weak_callback.h"
 #include "base/win/scoped_hdc.h"
 #include "ui/core/event_types.h"
@@ -44,7 +45,13 @@ class IUIMessageFilter {
 // its paint DC, off-screen surface, tooltip and default font. Controls, filters and listeners it
 // hands out or is given are not owned beyond that; a skinned window deletes itself after its
 // final message (WindowImplBase), a plain one never does.
-class Window : public virtual velt::SupportWeakCallback {
+// The setup programs' build (UI_SETUP_BUILD) closes and opens without fades and lets owners
+// hang destroy callbacks on a window.
+class Window : public virtual velt::SupportWeakCallback
+#ifdef UI_SETUP_BUILD
+    , public velt::SupportDestroyCallback
+#endif
+{
  public:
   // Posted to delete the controls waiting in the delayed-cleanup list.
   static constexpr UINT kDelayedCleanupMessage = WM_APP + 1;

@@ -72,6 +72,9 @@ void Window::SetWindowAlpha(int alpha) {
 }
 
 void Window::FadeIn() {
+#ifdef UI_SETUP_BUILD
+  return;  // the setup programs' windows appear at once
+#endif
   if (root_ == nullptr || !GlobalResources::IsNewSystem())
     return;
   AnimationPlayer* player = root_->GetAnimationSet().SetFadeAlpha(true);
