@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "ui/utils/gdiplus_include.h"
 #include "uikit/gaussian_blur.h"
 #include "uikit/save_bitmap.h"
@@ -28,28 +29,6 @@ constexpr int kCaptureRuns = 12;
 constexpr int kBlurRuns = 20;
 constexpr float kSigma = 5.0f;
 constexpr int kBoxRadius = 5;
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-// The best of |runs| timings: the least disturbed by the other work on the machine.
-double BestMs(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double start = NowMs();
-    work();
-    best = std::min(best, NowMs() - start);
-  }
-  return best;
-}
 
 std::wstring TempPath(const wchar_t* name) {
   wchar_t base[MAX_PATH] = {};

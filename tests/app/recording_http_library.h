@@ -52,6 +52,12 @@ class RecordingHttpLibrary {
     return StartedLocked();
   }
 
+  // The request ids given to the library's remove call, in order.
+  std::vector<int> removed() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return removed_;
+  }
+
   // A copy of request |index| (in order of creation).
   Request Get(size_t index) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -121,9 +127,12 @@ class RecordingHttpLibrary {
     Update(handle, [](Request& r) { r.started = true; });
     return handle;
   }
+  static void TOVN_HTTP_CALL Remove(int request_id) {
+    std::lock_guard<std::mutex> guard(current_->lock_);
+    current_->removed_.push_back(request_id);
+  }
   static void TOVN_HTTP_CALL NoOp() {}
   static bool TOVN_HTTP_CALL NoOpLog(const char*) { return true; }
-  static void TOVN_HTTP_CALL NoOpHandle(int) {}
   static void TOVN_HTTP_CALL NoOpProgress(int, tovn_http_progress_cb, void*) {}
   static void TOVN_HTTP_CALL NoOpSpeed(int, tovn_http_speed_cb, void*) {}
   static void TOVN_HTTP_CALL NoOpTransfer(int, tovn_http_transfer_cb, void*) {}
@@ -144,7 +153,7 @@ class RecordingHttpLibrary {
     f.set_timeout = &SetTimeout;
     f.set_proxy = &NoOpProxy;
     f.post_request = &Post;
-    f.remove_request = &NoOpHandle;
+    f.remove_request = &Remove;
     return f;
   }
 
@@ -152,6 +161,7 @@ class RecordingHttpLibrary {
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<Request> requests_;
+  std::vector<int> removed_;
 };
 
 }  // namespace app_test

@@ -16,6 +16,6 @@ add_test(NAME setup_delete_path_links COMMAND sh -c
   "rm -rf '${links}' && mkdir -p '${links}/X/sub' '${links}/target' '${links}/target2' && echo a > '${links}/X/a.txt' && echo b > '${links}/X/sub/b.txt' && echo keep > '${links}/target/keep.txt' && echo keep > '${links}/target2/keep.txt' && ln -s '${links}/target' '${links}/X/link' && ln -s '${links}/target2' '${links}/L'")
 set_tests_properties(setup_delete_path_links PROPERTIES FIXTURES_SETUP setup_links)
 set_tests_properties(setup_delete_path_test PROPERTIES FIXTURES_REQUIRED setup_links)
-# These write the product's own keys; one at a time.
+# These write the product's own keys and the shared desktop and start-menu shortcuts; one at a time.
 set_tests_properties(setup_install_paths_test setup_registry_test setup_uninstall_list_test
-                     PROPERTIES RESOURCE_LOCK tessaly_registry)
+                     setup_shell_link_test PROPERTIES RESOURCE_LOCK tessaly_registry)

@@ -86,6 +86,16 @@ class SetupDialogTest : public ::testing::Test {
     return found.empty() ? nullptr : found[0];
   }
 
+  // A new dialog of |mode| started from thread 1; its box once it shows (null when it does not).
+  HWND Start(int mode, Result* got, const wchar_t* name = nullptr) {
+    auto* dialog = new CFileDialogEx();
+    dialog->mode = mode;
+    if (name != nullptr)
+      dialog->SetDefaultFileName(name);
+    Run(dialog, got);
+    return WaitForDialog();
+  }
+
   velt::AtExitManager at_exit_;
   UiThread ui_;
 };
@@ -94,11 +104,8 @@ TEST_F(SetupDialogTest, FolderChoiceAnsweredWithOkGivesTheFolderOnThreadOne) {
   test_util::ScopedTempDir dir(L"uikit_setup_");
   std::wstring folder = dir.path();
   folder.pop_back();  // the dialog gives paths without the trailing separator
-  auto* dialog = new CFileDialogEx();
-  dialog->mode = CFileDialogEx::kModeFolder;
   Result got;
-  Run(dialog, &got);
-  HWND box = WaitForDialog();
+  HWND box = Start(CFileDialogEx::kModeFolder, &got);
   ASSERT_NE(nullptr, box);
   // The tree fills itself after the box shows: choose until the choice has taken.
   const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
@@ -117,11 +124,8 @@ TEST_F(SetupDialogTest, FolderChoiceAnsweredWithOkGivesTheFolderOnThreadOne) {
 }
 
 TEST_F(SetupDialogTest, FolderChoiceCancelledGivesZeroAndNoPath) {
-  auto* dialog = new CFileDialogEx();
-  dialog->mode = CFileDialogEx::kModeFolder;
   Result got;
-  Run(dialog, &got);
-  HWND box = WaitForDialog();
+  HWND box = Start(CFileDialogEx::kModeFolder, &got);
   ASSERT_NE(nullptr, box);
   PressButton(box, IDCANCEL);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(got.done, 10000));
@@ -130,12 +134,8 @@ TEST_F(SetupDialogTest, FolderChoiceCancelledGivesZeroAndNoPath) {
 }
 
 TEST_F(SetupDialogTest, SaveDialogResultReachesThreadOneAndTheRunnerIsRemoved) {
-  auto* dialog = new CFileDialogEx();
-  dialog->mode = CFileDialogEx::kModeSave;
-  dialog->SetDefaultFileName(L"setup name");
   Result got;
-  Run(dialog, &got);
-  HWND box = WaitForDialog();
+  HWND box = Start(CFileDialogEx::kModeSave, &got, L"setup name");
   ASSERT_NE(nullptr, box);
   PressButton(box, IDCANCEL);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(got.done, 10000));

@@ -1,5 +1,7 @@
 #include "app/service/http_call.h"
 
+#include <utility>
+
 #include "app/service/http_request.h"
 #include "app/utils/http_library.h"
 #include "base/util/string_util.h"
@@ -25,7 +27,9 @@ int StartHttpTextRequest(const HttpCall& call, const std::string& body, const Ht
   return SetUpAndPost(request.handle, call);
 }
 
-int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done) {
-  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done);
+int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done,
+                      HttpProgressCallback progress, HttpProgressCallback transfer) {
+  HttpRequest request(call.url, velt::UTF16ToUTF8(path), done, std::move(progress), nullptr,
+                      std::move(transfer));
   return SetUpAndPost(request.handle, call);
 }

@@ -26,7 +26,10 @@ using HttpFileDone = HttpDownloadCallback;
 // inside this call).
 int StartHttpTextRequest(const HttpCall& call, const std::string& body, const HttpTextDone& done);
 
-// Starts a download of the response body into |path|. Returns as StartHttpTextRequest.
-int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done);
+// Starts a download of the response body into |path|, with optional progress and transfer
+// reports. Returns as StartHttpTextRequest.
+int StartHttpDownload(const HttpCall& call, const std::wstring& path, const HttpFileDone& done,
+                      HttpProgressCallback progress = nullptr,
+                      HttpProgressCallback transfer = nullptr);
 
 #endif  // APP_SERVICE_HTTP_CALL_H_

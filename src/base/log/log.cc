@@ -45,8 +45,10 @@ const char* BaseName(const char* file) {
 }
 
 // How long an append waits for another process's append to the same file
-// (each takes well under a millisecond) before it shares the file anyway.
-constexpr DWORD kAppendWaitMs = 200;
+// before it shares the file anyway. An append takes well under a millisecond,
+// but on a busy machine the process holding the file can be descheduled for
+// hundreds of milliseconds, and sharing then tears and loses lines.
+constexpr DWORD kAppendWaitMs = 1000;
 // A file refused that long is held by something else (a viewer that shares
 // no writing): lines in the next few seconds try once instead of waiting.
 constexpr ULONGLONG kRefusedPauseMs = 5000;

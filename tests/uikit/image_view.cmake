@@ -1,0 +1,7 @@
+# The picture viewer: its arithmetic on its own, and the window with the shipped skin.
+tessaly_add_test(NAME uikit_image_geometry_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/image_geometry_test.cc LIBS uikit_image_view)
+tessaly_add_test(NAME uikit_image_view_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/image_view_window_test.cc LIBS uikit_image_view uikit
+  GUI TIMEOUT 180)
+target_compile_definitions(uikit_image_view_window_test PRIVATE UIKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
