@@ -6,13 +6,6 @@
 
 void StartScreenshot() { VLOG(LV_APP, "screenshot tool not available in this build"); }
 
-VoipManager* VoipManager::GetInstance() {
-  static VoipManager manager;
-  return &manager;
-}
-
-int VoipManager::UnInit() { return 0; }
-
 void CheckForUpdate(bool automatic) {}
 
 namespace orbanel_cef {

@@ -2,7 +2,7 @@
 #define APP_LATER_ISSUE_STANDINS_H_
 
 // STAND-INS for parts of the client that later work adds: the bridge's two query handlers, the
-// screenshot start, the VoIP shut-down and the automatic update check. They keep the names the
+// screenshot start and the automatic update check. They keep the names the
 // client program calls and do nothing (the handlers decline every query). Each later piece
 // deletes its entry here and brings the real one.
 
@@ -17,12 +17,6 @@ class SettingHandler : public CefMessageRouterBrowserSide::Handler {};
 
 // Starts the screenshot tool (the hot key's screenshot answers no page query).
 void StartScreenshot();
-
-class VoipManager {
- public:
-  static VoipManager* GetInstance();
-  int UnInit();
-};
 
 // The automatic update check started once the main browser exists.
 void CheckForUpdate(bool automatic);

@@ -5,6 +5,7 @@
 #include "app/utils/file_version.h"
 #include "app/utils/http_library.h"
 #include "app/utils/server_defaults.h"
+#include "app/voip/voip_manager.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"

@@ -5,12 +5,3 @@ WindowEx* NewDomainWnd(bool) { return nullptr; }
 void SetDomainWndSwitching(ui::WindowImplBase*, bool) {}
 WindowEx* NewAppSettingForm() { return nullptr; }
 WindowEx* NewAboutWnd() { return nullptr; }
-
-namespace orbanel_service {
-
-ChatHelper* ChatHelper::GetInstance() {
-  static ChatHelper helper;
-  return &helper;
-}
-
-}  // namespace orbanel_service
