@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets the machine up if needed, builds, and starts the client under Wine. Until the client program
-# exists, the ui framework's demo window is started instead. Arguments go to the program.
+# Sets the machine up if needed, builds, and starts the client (build/bin/tessaly.exe) under Wine.
+# Arguments go to the program.
 # With no DISPLAY the program runs on a virtual screen of our own (Xvfb), and a screenshot of that
 # screen is saved every few seconds to a file named at the start, so it can be looked at from a
 # plain terminal. A DISPLAY that cannot be opened is reported before anything is built.
@@ -48,16 +48,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 start_wineserver || step_failed wineboot
 
-for prog in bin/tessaly.exe bin/ui_demo.exe; do
-  if [ -f "$BUILD_DIR/$prog" ]; then
-    echo "run: starting $prog on display $DISPLAY$ending"
-    cd "$(dirname "$BUILD_DIR/$prog")" || exit 1
-    # Waited for in the background, so that Ctrl+C or a kill ends the run at once (stopping the
-    # wineserver ends the program with it).
-    wine "$BUILD_DIR/$prog" "$@" &
-    wait $!
-    exit $?
-  fi
-done
-echo "run: nothing to start yet (no client or demo program built)" >&2
-exit 1
+prog=bin/tessaly.exe
+if [ ! -f "$BUILD_DIR/$prog" ]; then
+  echo "run: $BUILD_DIR/$prog was not built" >&2
+  exit 1
+fi
+echo "run: starting $prog on display $DISPLAY$ending"
+cd "$(dirname "$BUILD_DIR/$prog")" || exit 1
+# Waited for in the background, so that Ctrl+C or a kill ends the run at once (stopping the
+# wineserver ends the program with it).
+wine "$BUILD_DIR/$prog" "$@" &
+wait $!
+exit $?

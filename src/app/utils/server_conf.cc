@@ -111,6 +111,12 @@ void ServerConf::GetWebsiteAddress(std::string& address) {
     address = server_defaults::kWebsiteAddress;
 }
 
+std::string ServerConf::GetUpdateSignerSha256() {
+  std::string hash;
+  if (!GetConfString("updateSignerSha256", hash)) hash = server_defaults::kUpdateSignerSha256;
+  return hash;
+}
+
 void ServerConf::GetCheckUpdateAddress(std::string& address) {
   if (!GetConfString("checkUpdateAddress", address))
     address = server_defaults::kCheckUpdateTemplate;

@@ -47,6 +47,10 @@ class ServerConf {
   // no). Only test servers, whose certificates the library refuses, need it.
   bool GetUpdateAllowHttp() const;
 
+  // SHA-256 (hexadecimal) of the certificate that must sign a downloaded installer
+  // ("updateSignerSha256", else built in; empty trusts none).
+  std::string GetUpdateSignerSha256();
+
   // The network-test file address ("network_test" of the program folder, else built in).
   void GetNetworkTestUrl(std::string& url);
 

@@ -44,6 +44,20 @@ inline constexpr bool kUpdateAllowHttp = false;
 // Client version code when the program folder has no "version" file.
 inline constexpr int kClientVersion = 24;
 
+// Popups whose address contains one of these (after "://") open inside the client: the maker's
+// bot service and the study site.
+inline constexpr char kBotServiceHost[] = "bot.corvane.example";
+inline constexpr char kStudySiteHost[] = "study.tessaly.example";
+
+// The maker's IP-lookup service: a load error there gives up at once instead of retrying.
+inline constexpr char kIpLookupAddress[] = "https://ip.corvane.example/if/box";
+
+// SHA-256 (hexadecimal) of the certificate that signs our installer. A downloaded "update.exe"
+// runs only when its Authenticode signature holds and its signer certificate has this hash;
+// empty means no downloaded installer is trusted. A release build sets it, or the program
+// folder's "server_conf.json" does with "updateSignerSha256".
+inline constexpr char kUpdateSignerSha256[] = "";
+
 }  // namespace server_defaults
 
 #endif  // APP_UTILS_SERVER_DEFAULTS_H_

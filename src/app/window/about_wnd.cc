@@ -1,8 +1,8 @@
 #include "app/window/about_wnd.h"
 
-#include "app/utils/app_start_placeholder.h"
+#include "app/utils/update_check_state.h"
 #include "app/utils/app_util.h"
-#include "app/utils/file_version_placeholder.h"
+#include "app/utils/file_version.h"
 #include "app/utils/log_util.h"
 #include "app/window/update_wnd.h"
 #include "app/window/open_window.h"

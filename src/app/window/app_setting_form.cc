@@ -10,6 +10,7 @@
 #include "app/window/later_windows_placeholder.h"
 #include "app/window/main_browser.h"
 #include "app/window/open_window.h"
+#include "app/window/tray_chat_item.h"
 #include "app/window/windows_manager.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -112,7 +113,7 @@ void AppSettingForm::InitWindow() {
   SetChecked(this, L"chkprompt", settings->GetInt("bubbleNotice") > 0);
   SetChecked(this, L"chkshot", settings->GetInt("suppoert_hk_shot") > 0);
   SetChecked(this, L"chkUseProxy", settings->GetInt("useProxy") > 0);
-  const bool chat = orbanel_service::ChatHelper::GetInstance()->available;
+  const bool chat = tray_chat_item::IsAvailable();
   ShowNamedControl(this, L"chat_helper", chat);
   ShowNamedControl(this, L"hboxUseCtrlEnter", chat);
   if (auto* enter = dynamic_cast<ui::Option*>(FindControl(L"opUseEnter")))

@@ -12,12 +12,3 @@ void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching) {
 }
 WindowEx* NewAppSettingForm() { return new AppSettingForm(); }
 WindowEx* NewAboutWnd() { return new AboutWnd(); }
-
-namespace orbanel_service {
-
-ChatHelper* ChatHelper::GetInstance() {
-  static ChatHelper helper;
-  return &helper;
-}
-
-}  // namespace orbanel_service

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/service/http_call.h"
-#include "app/utils/app_start_placeholder.h"
+#include "app/utils/update_check_state.h"
 #include "app/utils/json_reader.h"
 #include "app/utils/server_conf.h"
 #include "app/window/about_wnd.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_test_util.h"
-#include "app/utils/app_start_placeholder.h"
+#include "app/utils/update_check_state.h"
 #include "app/utils/app_util.h"
 #include "app/window/about_wnd.h"
 #include "app/window/fake_main_browser.h"

@@ -1,0 +1,24 @@
+#include "app/cef/browser_window_util.h"
+
+namespace orbanel_cef {
+namespace {
+constexpr wchar_t kChatHelperTitle[] = L"CorvaneTessaly聊天助手";
+}  // namespace
+
+bool IsChatHelperWindow(HWND window) {
+  wchar_t title[1024] = {};
+  ::GetWindowTextW(window, title, 1024);
+  return ::lstrcmpiW(title, kChatHelperTitle) == 0;
+}
+
+void BringWindowForward(HWND window, bool show) {
+  if (::IsIconic(window)) {
+    ::ShowWindow(window, SW_RESTORE);
+    if (!show) return;
+  } else if (show) {
+    ::ShowWindow(window, SW_SHOW);
+  }
+  ::SetForegroundWindow(window);
+}
+
+}  // namespace orbanel_cef

@@ -1,0 +1,43 @@
+#include "app/utils/app_start.h"
+
+#include "app/later_issue_standins.h"
+#include "app/utils/app_util.h"
+#include "app/utils/file_version.h"
+#include "app/utils/http_library.h"
+#include "app/utils/server_defaults.h"
+#include "app/voip/voip_manager.h"
+#include "app/window/update_check.h"
+#include "app/window/windows_manager.h"
+#include "base/file/file_util.h"
+#include "base/log/log.h"
+#include "base/util/string_util.h"
+#include "ui/core/global_resources.h"
+
+void InitAfterBrowserCreated() {
+  ui::GlobalResources::Startup(velt::GetCurrentModuleDirectory() + L"\\themes\\default",
+                               ui::CreateControlCallback());
+  WindowsManager::GetInstance()->InitTrayIcon();
+  std::wstring os_version;
+  if (GetOsVersion(os_version))
+    VLOG(LV_APP, "os version:%s", velt::UTF16ToUTF8(os_version).c_str());
+  std::wstring client_version;
+  GetClientVersionString(client_version);
+  VLOG(LV_APP, "Tessaly version: %s, %d", velt::UTF16ToUTF8(client_version).c_str(),
+       server_defaults::kClientVersion);
+  // A missing or incomplete library leaves HTTP requests failing through their completions; the
+  // binding never calls a function it did not find.
+  http_library::LoadHttpLibrary();
+  http_library::Init();
+  http_library::InitLog(velt::UTF16ToUTF8(GetUserFilePath(kUserFileHttpLog)));
+  UpdateCheckState::GetInstance();
+  CheckForUpdate(true);
+}
+
+void QuitCleanup() {
+  VoipManager::GetInstance()->UnInit();
+  WindowsManager* windows = WindowsManager::GetInstance();
+  windows->RemoveTrayIcon();
+  windows->DestroyAllWindowsForQuit();
+  http_library::Uninit();
+  ui::GlobalResources::Shutdown();
+}

@@ -1,0 +1,29 @@
+#ifndef APP_UTILS_LOCAL_UPDATE_H_
+#define APP_UTILS_LOCAL_UPDATE_H_
+
+namespace orbanel_util {
+
+// The process-wide update starter: remembers that a newer installer is being started.
+class ExecuteUpdate {
+ public:
+  static ExecuteUpdate* GetInstance();
+  virtual ~ExecuteUpdate() = default;
+  bool update_pending = false;
+};
+
+}  // namespace orbanel_util
+
+// At the start of the browser process: when a downloaded installer ("update.exe" with its
+// "update_flag") is newer than this client, is signed by our pinned signer and starts, true (the
+// caller ends). Otherwise both files are deleted (an untrusted or unstartable installer is not
+// tried again at the next start) and false; false without deleting anything when one of the
+// two files is missing.
+bool CheckLocalUpdate();
+
+// Starts "update.exe" of the user-data folder in update mode; true when it started.
+bool StartInstaller();
+
+// The version code in "update_flag" (its leading number, 0 without one or without the file).
+int ReadUpdateFlagVersion();
+
+#endif  // APP_UTILS_LOCAL_UPDATE_H_

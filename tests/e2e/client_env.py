@@ -1,0 +1,192 @@
+"""Test support for whole-program runs of the client and of programs without the engine channel.
+
+`ProgramFolder` is a per-test copy of the build's program with its assets, a user-data folder of
+its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook) and seeding helpers for the
+server configuration, the single-value files, the saved domain and the settings database.
+`run_plain` starts a program without the channel and waits for it; `list_windows` lists the
+desktop's top-level windows. `register_recorder` makes the recorder program the prefix's handler
+of http, https and "tel" addresses.
+"""
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import tempfile
+import time
+
+from harness import Program, build_dir, windows_path
+
+CLIENT_EXE = "tessaly.exe"
+
+
+def e2e_build_dir():
+    return os.path.join(build_dir(), "tests", "e2e")
+
+
+class ProgramFolder:
+    """A fresh program folder and user-data folder for one test."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="tessaly-e2e-")
+        self.program_dir = os.path.join(self.root, "program")
+        self.appdata_dir = os.path.join(self.root, "appdata")
+        bin_dir = os.path.join(build_dir(), "bin")
+        os.makedirs(self.program_dir)
+        shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
+        for name in os.listdir(bin_dir):
+            if name.lower().endswith(".dll"):
+                shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
+        for assets in ("themes", "lang", "res"):
+            src = os.path.join(bin_dir, assets)
+            if os.path.isdir(src):
+                os.symlink(src, os.path.join(self.program_dir, assets))
+        self.user_data = os.path.join(self.appdata_dir, "Corvane", "Tessaly")
+        os.makedirs(self.user_data)
+        self.recorder_file = os.path.join(self.root, "recorded.txt")
+        self.probe_file = os.path.join(self.root, "probe.txt")
+        self.handover_file = os.path.join(self.root, "handover.txt")
+        self.programs = []
+
+    @property
+    def exe(self):
+        return os.path.join(self.program_dir, CLIENT_EXE)
+
+    def env(self):
+        return {
+            "TESSALY_TEST_LOCALAPPDATA": windows_path(self.appdata_dir) + "\\",
+            "TESSALY_RECORDER_FILE": windows_path(self.recorder_file),
+            "TESSALY_PROBE_FILE": windows_path(self.probe_file),
+            "TESSALY_HANDOVER_FILE": windows_path(self.handover_file),
+        }
+
+    # Seeding.
+    def server_conf(self, conf):
+        self.program_file("server_conf.json", json.dumps(conf))
+
+    def program_file(self, name, text):
+        with open(os.path.join(self.program_dir, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def user_file(self, name, data):
+        mode = "wb" if isinstance(data, bytes) else "w"
+        with open(os.path.join(self.user_data, name), mode) as f:
+            f.write(data)
+
+    def domain(self, domain):
+        self.user_file("domain_cof", domain)
+
+    def settings(self, document):
+        db = sqlite3.connect(os.path.join(self.user_data, "setting.db"))
+        db.execute("CREATE TABLE IF NOT EXISTS setting(user TEXT PRIMARY KEY ,config TEXT)")
+        db.execute("INSERT OR REPLACE INTO setting(user, config) VALUES (?, ?)",
+                   ("tessaly", json.dumps(document)))
+        db.commit()
+        db.close()
+
+    # Reading.
+    def user_path(self, name):
+        return os.path.join(self.user_data, name)
+
+    def log(self):
+        try:
+            with open(self.user_path("tessaly_log.txt"), encoding="utf-8-sig", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, text, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if text in self.log():
+                return True
+            time.sleep(0.1)
+        raise AssertionError("log line %r not seen; log ends: %s" % (text, self.log()[-2000:]))
+
+    def recorded(self):
+        """What the recorder (the web and "tel" handler) was handed, one start a line."""
+        return _lines(self.recorder_file, "utf-8")
+
+    def handed_over(self):
+        """What the hand-over reader read, one message a line."""
+        return _lines(self.handover_file, "utf-8")
+
+    def probe_lines(self):
+        """The starts of the probe installer."""
+        return _lines(self.probe_file, "utf-8")
+
+    # Starting.
+    def start(self, args=(), env=None):
+        """The client with the engine channel (harness.Program)."""
+        e = self.env()
+        e.update(env or {})
+        p = Program(self.exe, list(args), env=e)
+        self.programs.append(p)
+        return p
+
+    def run_plain(self, args=(), env=None, timeout=60):
+        """The client without the channel (a second start, an update start): its exit code."""
+        e = self.env()
+        e.update(env or {})
+        return run_plain(self.exe, args, env=e, timeout=timeout)
+
+    def close(self):
+        for p in self.programs:
+            p.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def _lines(path, encoding):
+    try:
+        with open(path, encoding=encoding) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def run_plain(exe, args=(), env=None, timeout=60):
+    """Starts a Windows program under Wine without the automation channel and waits for its end.
+    Returns the exit code."""
+    penv = dict(os.environ)
+    penv.update(env or {})
+    penv.pop("CEF_STANDIN_AUTOMATION", None)
+    proc = subprocess.run(["wine", exe] + list(args), env=penv, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+    return proc.returncode
+
+
+def start_plain(exe, args=(), env=None):
+    """Starts a program without the channel and returns its Popen."""
+    penv = dict(os.environ)
+    penv.update(env or {})
+    penv.pop("CEF_STANDIN_AUTOMATION", None)
+    return subprocess.Popen(["wine", exe] + list(args), env=penv, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def list_windows():
+    """The desktop's top-level windows: dicts with hwnd, pid, class, title and visible."""
+    out = subprocess.run(["wine", os.path.join(e2e_build_dir(), "e2e_window_list.exe")],
+                         capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
+    return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+
+
+def register_recorder():
+    """Makes the recorder the prefix's handler of http, https and tel addresses."""
+    recorder = windows_path(os.path.join(e2e_build_dir(), "e2e_recorder.exe"))
+    for scheme in ("http", "https", "tel"):
+        # Wine reads the classes root from the machine's classes only.
+        key = "HKLM\\Software\\Classes\\%s" % scheme
+        subprocess.run(["wine", "reg", "add", key, "/v", "URL Protocol", "/d", "", "/f"],
+                       capture_output=True, timeout=60, check=True)
+        subprocess.run(["wine", "reg", "add", key + "\\shell\\open\\command", "/ve", "/d",
+                        '"%s" "%%1"' % recorder, "/f"], capture_output=True, timeout=60, check=True)
+
+
+def probe(name):
+    return os.path.join(e2e_build_dir(), "probes", name)
+
+
+def signer_sha256():
+    with open(probe("signer.sha256")) as f:
+        return f.read().strip()
