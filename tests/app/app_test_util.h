@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "app/utils/app_util.h"
 
@@ -75,6 +76,45 @@ inline bool IsDirectory(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// Another thread's window holds the clipboard open while this object lives, as another program
+// might. is_holding() tells whether it got it.
+class ScopedClipboardHolder {
+ public:
+  ScopedClipboardHolder()
+      : opened_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        release_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        thread_([this] { Hold(); }) {
+    ::WaitForSingleObject(opened_, 10000);
+  }
+  ~ScopedClipboardHolder() {
+    ::SetEvent(release_);
+    thread_.join();
+    ::CloseHandle(opened_);
+    ::CloseHandle(release_);
+  }
+  ScopedClipboardHolder(const ScopedClipboardHolder&) = delete;
+  ScopedClipboardHolder& operator=(const ScopedClipboardHolder&) = delete;
+
+  bool is_holding() const { return holding_; }
+
+ private:
+  void Hold() {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, HWND_MESSAGE,
+                                    nullptr, nullptr, nullptr);
+    holding_ = ::OpenClipboard(window) != FALSE;
+    ::SetEvent(opened_);
+    ::WaitForSingleObject(release_, 10000);
+    if (holding_)
+      ::CloseClipboard();
+    ::DestroyWindow(window);
+  }
+
+  HANDLE opened_;
+  HANDLE release_;
+  bool holding_ = false;
+  std::thread thread_;
+};
 
 }  // namespace app_test
 

@@ -12,66 +12,16 @@
 #include <thread>
 
 #include "app_test_util.h"
+#include "picture_test_util.h"
 #include "base/file/file_util.h"
 
 namespace {
 
-// GDI+ for the whole program, as the client starts it with its resources.
-class GdiplusEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Gdiplus::GdiplusStartupInput input;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token_, &input, nullptr));
-  }
-  void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
+using app_test::ClipboardText;
+using app_test::WritePng;
 
- private:
-  ULONG_PTR token_ = 0;
-};
 const auto* const g_gdiplus_environment =
-    ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
-
-// The clipboard's text, or "<none>".
-std::wstring ClipboardText() {
-  std::wstring text = L"<none>";
-  if (!::OpenClipboard(nullptr))
-    return L"<cannot open>";
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const wchar_t* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
-bool GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(&buffer[0]);
-  Gdiplus::GetImageEncoders(count, size, encoders);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(encoders[i].MimeType) == mime) {
-      *clsid = encoders[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-// A 7 x 5 PNG, red but for a half-transparent blue top-left pixel.
-void WritePng(const std::wstring& path) {
-  Gdiplus::Bitmap bitmap(7, 5, PixelFormat32bppARGB);
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x)
-      bitmap.SetPixel(x, y, Gdiplus::Color(255, 255, 0, 0));
-  bitmap.SetPixel(0, 0, Gdiplus::Color(0, 0, 0, 255));
-  CLSID png;
-  ASSERT_TRUE(GetEncoderClsid(L"image/png", &png));
-  ASSERT_EQ(Gdiplus::Ok, bitmap.Save(path.c_str(), &png, nullptr));
-}
+    ::testing::AddGlobalTestEnvironment(new app_test::GdiplusEnvironment);
 
 class ClipboardTest : public ::testing::Test {
  protected:
@@ -81,9 +31,9 @@ class ClipboardTest : public ::testing::Test {
 
 TEST_F(ClipboardTest, TextRoundTrip) {
   const std::wstring text = L"Tessaly \u5BA2\u670D \u00E9\u00DF \U0001F600 line\r\nend";
-  SetClipboardText(text);
+  EXPECT_TRUE(SetClipboardText(text));
   EXPECT_EQ(text, ClipboardText());
-  SetClipboardText(L"");
+  EXPECT_TRUE(SetClipboardText(L""));
   EXPECT_EQ(L"", ClipboardText());
 }
 
@@ -127,25 +77,12 @@ TEST_F(ClipboardTest, NoPictureLeavesTheClipboardAlone) {
 TEST_F(ClipboardTest, ClipboardHeldElsewhereIsReportedAsFailure) {
   const std::wstring path = dir_.path() + L"\\shot.png";
   WritePng(path);
-  HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  // Another thread's window holds the clipboard open, as another program might.
-  std::thread holder([&] {
-    HWND window = ::CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 1, 1, HWND_MESSAGE,
-                                    nullptr, nullptr, nullptr);
-    const BOOL open = ::OpenClipboard(window);
-    ::SetEvent(opened);
-    ::WaitForSingleObject(release, 10000);
-    if (open)
-      ::CloseClipboard();
-    ::DestroyWindow(window);
-  });
-  ::WaitForSingleObject(opened, 10000);
-  EXPECT_FALSE(CopyImageFileToClipboard(path));
-  ::SetEvent(release);
-  holder.join();
-  ::CloseHandle(opened);
-  ::CloseHandle(release);
+  {
+    app_test::ScopedClipboardHolder holder;
+    ASSERT_TRUE(holder.is_holding());
+    EXPECT_FALSE(CopyImageFileToClipboard(path));
+    EXPECT_FALSE(SetClipboardText(L"after"));
+  }
   EXPECT_EQ(L"before", ClipboardText());
 }
 

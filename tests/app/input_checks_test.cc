@@ -6,9 +6,49 @@
 #include "app/utils/host_name_check.h"
 #include "app/utils/http_url_check.h"
 #include "app/utils/plain_file_name.h"
+#include "app/utils/update_url_check.h"
 #include "app/utils/url_escape.h"
 
 namespace {
+
+// A company code typed by the user becomes the first label of a site's host.
+TEST(InputChecksTest, HostLabel) {
+  const struct {
+    std::string label;
+    bool ok;
+  } cases[] = {
+      {"acme", true},        {"127", true},          {"a-b-2", true},   {"ACME", true},
+      {"", false},           {"evil.example/x?", false}, {"a.b", false}, {"a b", false},
+      {"a/b", false},        {"a%2e", false},        {"a@b", false},    {"a:80", false},
+      {"\xe5\x85\xac", false}, {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.ok, IsHostLabel(c.label));
+  }
+}
+
+// An update installer is code that will run: https only, unless the configuration allows http.
+TEST(InputChecksTest, UpdateDownloadUrl) {
+  const struct {
+    std::string url;
+    bool allow_http;
+    bool ok;
+  } cases[] = {
+      {"https://dl.tessaly.example/update.exe", false, true},
+      {"HTTPS://dl.tessaly.example/update.exe", false, true},
+      {"http://dl.tessaly.example/update.exe", false, false},
+      {"http://127.0.0.1:8080/update.exe", true, true},
+      {"file:///C:/update.exe", true, false},
+      {"\\\\host\\share\\update.exe", true, false},
+      {"", true, false},
+      {"https://", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(c.ok, IsUpdateDownloadUrl(c.url, c.allow_http));
+  }
+}
 
 TEST(InputChecksTest, PlainFileName) {
   const struct {

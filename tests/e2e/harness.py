@@ -9,6 +9,7 @@ import http.server
 import json
 import os
 import secrets
+import shutil
 import socket
 import ssl
 import subprocess
@@ -20,6 +21,16 @@ import time
 def build_dir():
     return os.environ.get("TESSALY_BUILD_DIR") or os.path.join(
         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "build")
+
+
+def screenshot(name):
+    """Saves the whole virtual screen as <build>/screenshots/<name> (when ImageMagick is there)."""
+    if shutil.which("import") is None:
+        return
+    time.sleep(0.7)  # let the last paint land
+    out = os.path.join(build_dir(), "screenshots")
+    os.makedirs(out, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(out, name)], timeout=30)
 
 
 def windows_path(path):
@@ -315,3 +326,90 @@ class FakeServer:
     def close(self):
         self.http.shutdown()
         self.https.shutdown()
+
+
+class TelsdkControl:
+    """The test control of the VoIP SDK stand-in (Telsdk.dll) in a running program.
+
+    env() gives the environment that switches the control on (pass it to the program); connect()
+    opens it once the program has initialised the SDK. Commands that raise a callback return
+    after the program's callback returned (on the SDK's thread)."""
+
+    def __init__(self):
+        self.port = free_port()
+        self.token = secrets.token_hex(16)
+        self._sock = None
+        self._file = None
+        self._next_id = 1
+
+    def env(self):
+        return {"TELSDK_STANDIN_CONTROL": "%d:%s" % (self.port, self.token)}
+
+    def connect(self, timeout=30, token=None):
+        deadline = time.time() + timeout
+        while True:
+            try:
+                sock = socket.create_connection(("127.0.0.1", self.port), timeout=10)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    raise ProgramError("the SDK control did not open")
+                time.sleep(0.1)
+        sock.sendall((json.dumps({"token": token if token is not None else self.token}) + "\n").encode())
+        f = sock.makefile("r", encoding="utf-8")
+        line = f.readline()
+        if not line:
+            sock.close()
+            raise ProgramError("the SDK control refused the connection")
+        if json.loads(line).get("hello") != "telsdk":
+            raise ProgramError("unexpected greeting %r" % line)
+        self._sock, self._file = sock, f
+
+    def command(self, cmd, **kwargs):
+        """Sends a command; returns its result, raises ProgramError with the SDK's error."""
+        kwargs.update({"id": self._next_id, "cmd": cmd})
+        self._next_id += 1
+        self._sock.sendall((json.dumps(kwargs) + "\n").encode())
+        line = self._file.readline()
+        if not line:
+            raise ProgramError("the SDK control closed")
+        reply = json.loads(line)
+        if not reply.get("ok"):
+            raise ProgramError("%s: %s" % (cmd, reply.get("error")))
+        return reply.get("result")
+
+    def incoming(self, call_id, caller="", nickname="", display=""):
+        return self.command("incoming", call_id=call_id, caller=caller, nickname=nickname, display=display)
+
+    def call_event(self, event, call_id="", caller="", called="", reason=0):
+        return self.command("call_event", event=event, call_id=call_id, caller=caller, called=called,
+                            reason=reason)
+
+    def make_call_result(self, match_key=0, reason=0, caller="", callee="", caller_show="", callee_show=""):
+        return self.command("make_call_result", match_key=match_key, reason=reason, caller=caller,
+                            callee=callee, caller_show=caller_show, callee_show=callee_show)
+
+    def connect_state(self, step, rescode=0):
+        return self.command("connect_state", step=step, rescode=rescode)
+
+    def log_out(self, reason=0):
+        return self.command("log_out", reason=reason)
+
+    def log(self, text):
+        return self.command("log", text=text)
+
+    def script_login(self, step, rescode):
+        """The next Login ends in this failure step (2-4) instead of success."""
+        return self.command("script_login", step=step, rescode=rescode)
+
+    def calls(self, fn=None):
+        """The calls the SDK received ({"fn": name, ...}), oldest first; only fn's when given."""
+        return [c for c in self.command("calls") if fn is None or c["fn"] == fn]
+
+    def state(self):
+        return self.command("state")
+
+    def close(self):
+        if self._sock:
+            self._sock.close()
+            self._sock = None

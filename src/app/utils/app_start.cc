@@ -5,16 +5,13 @@
 #include "app/utils/file_version.h"
 #include "app/utils/http_library.h"
 #include "app/utils/server_defaults.h"
+#include "app/voip/voip_manager.h"
+#include "app/window/update_check.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 #include "ui/core/global_resources.h"
-
-UpdateCheckState* UpdateCheckState::GetInstance() {
-  static UpdateCheckState* state = new UpdateCheckState();
-  return state;
-}
 
 void InitAfterBrowserCreated() {
   ui::GlobalResources::Startup(velt::GetCurrentModuleDirectory() + L"\\themes\\default",

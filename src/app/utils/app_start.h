@@ -1,6 +1,8 @@
 #ifndef APP_UTILS_APP_START_H_
 #define APP_UTILS_APP_START_H_
 
+#include "app/utils/update_check_state.h"
+
 // Starts what needs a running UI thread once the main browser exists: skin resources, windows
 // manager and tray icon, the HTTP library and the automatic update check. UI thread, once.
 void InitAfterBrowserCreated();
@@ -8,11 +10,5 @@ void InitAfterBrowserCreated();
 // Takes it all down again after the last browser closed, before the message loop quits: VoIP,
 // tray icon, client windows, HTTP library, fonts and GDI+. UI thread, once.
 void QuitCleanup();
-
-// The version known to the automatic update check; created with 0 when the main browser exists.
-struct UpdateCheckState {
-  static UpdateCheckState* GetInstance();
-  int version = 0;
-};
 
 #endif  // APP_UTILS_APP_START_H_

@@ -148,23 +148,36 @@ WORD DisplayDibDepth() {
   return 24;
 }
 
-}  // namespace
-
-void SetClipboardText(const std::wstring& text) {
+// Empties the clipboard and sets a copy of |bytes| in a movable block as |format|; the block is
+// freed again when anything fails.
+bool SetClipboardBytes(UINT format, const void* bytes, size_t size) {
   ScopedClipboard clipboard;
   if (!clipboard.is_open() || !::EmptyClipboard())
-    return;
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  ScopedGlobal memory(GMEM_MOVEABLE, bytes);
+    return false;
+  ScopedGlobal memory(GMEM_MOVEABLE, size);
   if (!memory.get())
-    return;
+    return false;
   {
     ScopedGlobalLock lock(memory.get());
     if (!lock.data())
-      return;
-    std::memcpy(lock.data(), text.c_str(), bytes);
+      return false;
+    std::memcpy(lock.data(), bytes, size);
   }
-  SetClipboardBlock(CF_UNICODETEXT, memory);
+  return SetClipboardBlock(format, memory);
+}
+
+}  // namespace
+
+bool SetClipboardText(const std::wstring& text) {
+  return SetClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+bool SetClipboardDib(const std::string& bmp_file_bytes) {
+  constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+  if (bmp_file_bytes.size() <= kFileHeader + sizeof(BITMAPINFOHEADER))
+    return false;
+  return SetClipboardBytes(CF_DIB, bmp_file_bytes.data() + kFileHeader,
+                           bmp_file_bytes.size() - kFileHeader);
 }
 
 bool CopyImageFileToClipboard(const std::wstring& path) {

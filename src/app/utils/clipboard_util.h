@@ -13,8 +13,14 @@ class Bitmap;
 // Clipboard and picture helpers of the client. They run on the caller's thread; the picture
 // functions need GDI+ to be started.
 
-// Puts |text| on the clipboard as CF_UNICODETEXT.
-void SetClipboardText(const std::wstring& text);
+// Puts |text| on the clipboard as CF_UNICODETEXT. False when the clipboard could not be taken or
+// the text not set (callers that paste afterwards must not paste then).
+bool SetClipboardText(const std::wstring& text);
+
+// Puts the picture of |bmp_file_bytes| (a .bmp file, as BitmapToDibBytes makes) on the clipboard
+// as CF_DIB. False when the bytes are too short or the clipboard cannot be taken; nothing is
+// left allocated then.
+bool SetClipboardDib(const std::string& bmp_file_bytes);
 
 // Puts the picture file on the clipboard as CF_BITMAP (transparent parts on black) and the file
 // itself as CF_HDROP, so that both picture and file targets can paste it. False when the file

@@ -122,6 +122,12 @@ void ServerConf::GetCheckUpdateAddress(std::string& address) {
     address = server_defaults::kCheckUpdateTemplate;
 }
 
+bool ServerConf::GetUpdateAllowHttp() const {
+  if (!conf_.isObject() || !conf_["updateAllowHttp"].isBool())
+    return server_defaults::kUpdateAllowHttp;
+  return conf_["updateAllowHttp"].asBool();
+}
+
 void ServerConf::GetNetworkTestUrl(std::string& url) {
   std::string text;
   if (ReadProgramFile(L"network_test", text) && !text.empty())

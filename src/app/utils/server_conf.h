@@ -44,6 +44,10 @@ class ServerConf {
   // The update-check address template ("checkUpdateAddress", else built in).
   void GetCheckUpdateAddress(std::string& address);
 
+  // Whether an update installer may come over plain http ("updateAllowHttp", else built in:
+  // no). Only test servers, whose certificates the library refuses, need it.
+  bool GetUpdateAllowHttp() const;
+
   // SHA-256 (hexadecimal) of the certificate that must sign a downloaded installer
   // ("updateSignerSha256", else built in; empty trusts none).
   std::string GetUpdateSignerSha256();

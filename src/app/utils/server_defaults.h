@@ -37,6 +37,10 @@ inline constexpr char kUploadHostLookupAddress[] = "http://lbs.corvane.example/l
 // Object-storage service that keeps feedback archives ("<address>/<bucket>/<object>").
 inline constexpr char kObjectStorageAddress[] = "https://storage.corvane.example";
 
+// Whether an update installer may be downloaded over plain http. Off: the installer comes only
+// over https; its signature is checked before it runs in any case.
+inline constexpr bool kUpdateAllowHttp = false;
+
 // Client version code when the program folder has no "version" file.
 inline constexpr int kClientVersion = 24;
 

@@ -1,16 +1,14 @@
 // PLACEHOLDER (see the header).
 #include "app/window/later_windows_placeholder.h"
 
-WindowEx* NewDomainWnd(bool) { return nullptr; }
-void SetDomainWndSwitching(ui::WindowImplBase*, bool) {}
-WindowEx* NewAppSettingForm() { return nullptr; }
-WindowEx* NewAboutWnd() { return nullptr; }
+#include "app/window/about_wnd.h"
+#include "app/window/app_setting_form.h"
+#include "app/window/domain_wnd.h"
 
-namespace orbanel_service {
-
-ChatHelper* ChatHelper::GetInstance() {
-  static ChatHelper helper;
-  return &helper;
+WindowEx* NewDomainWnd(bool switching) { return new DomainWnd(switching); }
+void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching) {
+  if (auto* domain = dynamic_cast<DomainWnd*>(window))
+    domain->set_switching(switching);
 }
-
-}  // namespace orbanel_service
+WindowEx* NewAppSettingForm() { return new AppSettingForm(); }
+WindowEx* NewAboutWnd() { return new AboutWnd(); }

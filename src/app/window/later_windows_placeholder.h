@@ -2,7 +2,7 @@
 #define APP_WINDOW_LATER_WINDOWS_PLACEHOLDER_H_
 
 // PLACEHOLDER for windows and services that later work adds: the domain, settings and about
-// windows, and the chat assistant. The shell calls them through these few functions, which open
+// windows. The shell calls them through these few functions, which open
 // nothing yet; each later piece replaces its entry with the real call.
 
 #include "app/window/window_ex.h"
@@ -15,19 +15,5 @@ void SetDomainWndSwitching(ui::WindowImplBase* window, bool switching);
 WindowEx* NewAppSettingForm();
 // A new about window, or null.
 WindowEx* NewAboutWnd();
-
-namespace orbanel_service {
-
-// The chat assistant beside other messengers' chat windows.
-class ChatHelper {
- public:
-  static ChatHelper* GetInstance();
-  // Closes the assistant when it is open, opens it otherwise.
-  void Toggle() {}
-  // Set by the bridge's login handler when the login allows the assistant.
-  bool available = false;
-};
-
-}  // namespace orbanel_service
 
 #endif  // APP_WINDOW_LATER_WINDOWS_PLACEHOLDER_H_

@@ -2,6 +2,7 @@
 
 #include "app/service/setting_service.h"
 #include "app/window/later_windows_placeholder.h"
+#include "app/window/tray_chat_item.h"
 #include "app/window/window_ex.h"
 #include "app/window/windows_manager.h"
 #include "ui/control/label.h"
@@ -22,7 +23,7 @@ void OnChosen(ui::CMenuWnd* menu, const wchar_t* name, void (*action)()) {
 
 void ShowChatHelperItem(ui::CMenuWnd* menu) {
   if (ui::Control* item = menu->FindControl(L"chat_helper"))
-    item->SetVisible(orbanel_service::ChatHelper::GetInstance()->available);
+    item->SetVisible(tray_chat_item::IsAvailable());
   // "chatHelperOpen" is false while the assistant is shown.
   auto* label = dynamic_cast<ui::Label*>(menu->FindControl(L"chat_helper_item"));
   if (label != nullptr && !SettingService::GetInstance()->GetBool("chatHelperOpen"))
@@ -62,7 +63,7 @@ ui::CMenuWnd* ShowTrayMenu(MainTrayMenuDelegate* delegate, int x, int y) {
     return nullptr;
   }
   ShowChatHelperItem(menu);
-  OnChosen(menu, L"chat_helper", [] { orbanel_service::ChatHelper::GetInstance()->Toggle(); });
+  OnChosen(menu, L"chat_helper", [] { tray_chat_item::Toggle(); });
   OnChosen(menu, L"display_main", [] { WindowsManager::GetInstance()->ActivateMainWindow(); });
   OnChosen(menu, L"switch_realm", [] { WindowsManager::GetInstance()->ShowDomainWnd(true); });
   OnChosen(menu, L"set", [] { ShowSingleWindow(L"AppSettingForm", L"设置", &NewAppSettingForm); });

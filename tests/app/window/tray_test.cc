@@ -10,6 +10,7 @@
 #include "app/service/setting_service.h"
 #include "app/window/fake_main_browser.h"
 #include "app/window/later_windows_placeholder.h"
+#include "app/window/tray_chat_item.h"
 #include "app/window/shell_test_util.h"
 #include "app/window/tray_icon.h"
 #include "app/window/tray_menu.h"
@@ -153,7 +154,7 @@ TEST_F(TrayTest, MenuOpensAboveTheCursorAndQuitReachesTheDelegate) {
 }
 
 TEST_F(TrayTest, ChatHelperItemFollowsTheAssistantsState) {
-  orbanel_service::ChatHelper::GetInstance()->available = true;
+  tray_chat_item::SetAvailable(true);
   SettingService::GetInstance()->document["chatHelperOpen"] = false;
   QuitRecorder quit;
   POINT at = {};
@@ -171,7 +172,7 @@ TEST_F(TrayTest, ChatHelperItemFollowsTheAssistantsState) {
   EXPECT_EQ(L"打开聊天助手",
             dynamic_cast<ui::Label*>(menu->FindControl(L"chat_helper_item"))->GetText());
   ::DestroyWindow(menu->GetHWND());
-  orbanel_service::ChatHelper::GetInstance()->available = false;
+  tray_chat_item::SetAvailable(false);
   PumpFor(30);
 }
 

@@ -11,6 +11,7 @@
 #include "app/utils/feedback_upload.h"
 #include "app/utils/server_conf.h"
 #include "app/window/later_windows_placeholder.h"
+#include "app/window/tray_chat_item.h"
 #include "app/window/tray_icon.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
@@ -23,7 +24,7 @@ namespace {
 // 1000 ms after a login with the chat-helper authority: open the chat helper unless it is open.
 void ChatHelperAfterLogin() {
   if (!SettingService::GetInstance()->GetBool("chatHelperOpen"))
-    orbanel_service::ChatHelper::GetInstance()->Toggle();
+    tray_chat_item::Toggle();
 }
 
 class ClientServices : public BridgeServices {
@@ -89,7 +90,7 @@ class ClientServices : public BridgeServices {
     bridge_placeholders::ChatHelperSendMessage(text, now);
   }
   void SetChatHelperAuthority(bool authority) override {
-    orbanel_service::ChatHelper::GetInstance()->available = authority;
+    tray_chat_item::SetAvailable(authority);
   }
   void PostChatHelperAfterLogin() override {
     CefPostDelayedTask(TID_UI, base::Bind(&ChatHelperAfterLogin), 1000);

@@ -1,0 +1,21 @@
+# The client's windows that talk to the servers: domain, update, about, settings. They run
+# against a loopback server named by the "server_conf.json" that each test program writes beside
+# itself, so every program has a folder of its own.
+if(TARGET tessaly_app_window AND TARGET weft AND TARGET test_loopback_server)
+  set(shell_dir ${CMAKE_CURRENT_SOURCE_DIR}/window)
+  foreach(t domain_wnd update_check app_setting_form)
+    if(NOT EXISTS ${shell_dir}/${t}_test.cc)
+      continue()
+    endif()
+    tessaly_add_test(NAME app_${t}_test
+      SOURCES ${shell_dir}/${t}_test.cc ${shell_dir}/fake_main_browser.cc
+      LIBS tessaly_app_window test_loopback_server gdiplus GUI TIMEOUT 180)
+    set_target_properties(app_${t}_test PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${t})
+    tessaly_place_weft_beside(app_${t}_test)
+    target_compile_definitions(app_${t}_test PRIVATE
+      TESSALY_THEME_DIR="${CMAKE_SOURCE_DIR}/themes/default/"
+      TESSALY_LANGUAGE_FILE="${CMAKE_SOURCE_DIR}/lang/zh_CN/gdstrings.ini"
+      TESSALY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  endforeach()
+endif()

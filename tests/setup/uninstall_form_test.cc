@@ -1,0 +1,135 @@
+// The uninstaller's window on a UI thread registered as thread 1, with the uninstaller's skin:
+// its pages and which closes it takes while files are being deleted. No worker thread runs, so
+// nothing is deleted.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "UnInstall/window/uninstall_form.h"
+#include "UnInstall/window/uninstall_steps.h"
+#include "base/thread/framework_thread.h"
+#include "base/thread/thread_registry.h"
+#include "base/util/at_exit.h"
+#include "ui/control/label.h"
+#include "ui/core/global_resources.h"
+#include "ui/core/multi_language.h"
+
+namespace uninstall {
+namespace {
+
+class UiThread : public velt::FrameworkThread {
+ public:
+  UiThread() : velt::FrameworkThread("test ui") {}
+  ~UiThread() override { Stop(); }
+
+ protected:
+  void Init() override {
+    velt::ThreadRegistry::Register(velt::kThreadUI);
+    ui::GlobalResources::Startup(L"Z:" UNINSTALL_RES_DIR, ui::CreateControlCallback());
+    ui::MutiLanSupport::GetInstance()->LoadStringTable(L"Z:" UNINSTALL_RES_DIR L"gdstrings.ini");
+  }
+  void Cleanup() override { velt::ThreadRegistry::Unregister(); }
+};
+
+class UninstallFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(); }
+  // A new thread 1 with the window on its first page (a closed window ends its thread's loop).
+  void Open() {
+    thread_.reset();
+    GetUninstallSharedState().stopped = false;
+    GetUninstallSharedState().progress_base = 0;
+    thread_ = std::make_unique<UiThread>();
+    ASSERT_TRUE(thread_->Start(velt::kUILoop));
+    RunOnUi([this] {
+      form_ = ShowUninstallForm(L"C:\\Apps\\orbanel\\");
+      hwnd_ = form_ != nullptr ? form_->GetHWND() : nullptr;
+    });
+    ASSERT_NE(hwnd_, nullptr);
+  }
+  void TearDown() override {
+    if (::IsWindow(hwnd_))
+      ::PostMessageW(hwnd_, WM_CLOSE, 1, 0);
+    thread_.reset();
+  }
+
+  // Runs |task| on thread 1 and waits for it; false when thread 1 has ended.
+  bool RunOnUi(std::function<void()> task) {
+    HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool ran = velt::ThreadRegistry::PostTask(velt::kThreadUI, [&]() {
+      task();
+      ::SetEvent(done);
+    });
+    ran = ran && ::WaitForSingleObject(done, 10000) == WAIT_OBJECT_0;
+    ::CloseHandle(done);
+    return ran;
+  }
+  void Settle() {
+    for (int i = 0; i < 5 && RunOnUi([] {}); ++i)
+      ::Sleep(50);
+  }
+  bool Visible(const wchar_t* name) {
+    bool visible = false;
+    RunOnUi([&] {
+      ui::Control* control = form_->FindControl(std::wstring(name));
+      visible = control != nullptr && control->IsVisible();
+    });
+    return visible;
+  }
+
+  velt::AtExitManager at_exit_;
+  std::unique_ptr<UiThread> thread_;
+  HWND hwnd_ = nullptr;
+  SetupForm* form_ = nullptr;
+};
+
+TEST_F(UninstallFormTest, PagesFollowTheUninstall) {
+  ASSERT_NE(form_, nullptr);
+  EXPECT_TRUE(Visible(L"setup_1"));
+  EXPECT_FALSE(Visible(L"setup_2"));
+  RunOnUi([this] { form_->StartUninstall(); });
+  EXPECT_FALSE(Visible(L"setup_1"));
+  EXPECT_TRUE(Visible(L"setup_2"));
+  EXPECT_FALSE(Visible(L"caption_btn")) << "no close button while deleting";
+  std::wstring text;
+  RunOnUi([&] {
+    form_->SetProgress(45);
+    text = static_cast<ui::Label*>(form_->FindControl(std::wstring(L"progress_pos")))->GetText();
+    form_->OnUninstallFinished();
+  });
+  EXPECT_EQ(text, L"45%");
+  EXPECT_TRUE(Visible(L"setup_3"));
+  EXPECT_FALSE(Visible(L"setup_2"));
+  EXPECT_TRUE(Visible(L"caption_btn"));
+}
+
+// While files are being deleted (0 < base < 100) only the window's own closes (cancel, Esc:
+// WM_CLOSE with 1) go through; the system menu's and Alt+F4's (0) are refused.
+TEST_F(UninstallFormTest, ClosesDuringTheStepsAreTheWindowsOwnOnly) {
+  GetUninstallSharedState().progress_base = 50;
+  ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  Settle();
+  EXPECT_TRUE(::IsWindow(hwnd_));
+  EXPECT_FALSE(GetUninstallSharedState().stopped.load());
+  ::PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
+  Settle();
+  EXPECT_FALSE(::IsWindow(hwnd_));
+  EXPECT_TRUE(GetUninstallSharedState().stopped.load()) << "the steps stop";
+}
+
+TEST_F(UninstallFormTest, SystemCloseGoesThroughBeforeAndAfterTheSteps) {
+  for (int base : {0, 100}) {
+    Open();
+    GetUninstallSharedState().progress_base = base;
+    ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    Settle();
+    EXPECT_FALSE(::IsWindow(hwnd_)) << "base " << base;
+  }
+}
+
+}  // namespace
+}  // namespace uninstall
