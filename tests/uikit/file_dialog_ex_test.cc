@@ -90,7 +90,10 @@ TEST_F(FileDialogExTest, SaveDialogOnItsOwnThreadAnsweredWithOk) {
 
 TEST_F(FileDialogExTest, TwoDialogsRunOnTwoThreadsAndCancelGivesZeroWithTheInitialName) {
   Result first, second;
+  // The second dialog starts once the first is up: Wine's common dialog code can fault when two
+  // threads build their first dialog at the same instant. Both are then open at once.
   SaveDialog(L"first")->ShowSaveDialogAsync(Record(&first));
+  ASSERT_EQ(1u, WaitForDialogs(1, GetCurrentThreadId(), [] { PumpOnce(); }).size());
   SaveDialog(L"second")->ShowSaveDialogAsync(Record(&second));
   auto dialogs = WaitForDialogs(2, GetCurrentThreadId(), [] { PumpOnce(); });
   ASSERT_EQ(2u, dialogs.size());

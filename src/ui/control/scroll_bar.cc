@@ -84,16 +84,7 @@ void ScrollBar::SetScrollPos(int position) {
 }
 
 void ScrollBar::SetEnabled(bool enabled) {
-  if (enabled_ != enabled) {
-    enabled_ = enabled;
-    if (enabled) {
-      state_ = kControlStateNormal;
-      hot_alpha_ = 0;
-    } else {
-      state_ = kControlStateDisabled;
-    }
-    Invalidate();
-  }
+  Control::SetEnabled(enabled);
   const int part_state = enabled ? kControlStateNormal : kControlStateDisabled;
   button1_state_ = button2_state_ = thumb_state_ = part_state;
 }
