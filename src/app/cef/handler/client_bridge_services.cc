@@ -25,7 +25,9 @@
 namespace orbanel_cef {
 namespace {
 
-// 1000 ms after a login with the chat-helper authority: open the chat helper unless it is open.
+// 1000 ms after a login with the chat-helper authority. "chatHelperOpen" is false while the
+// assistant is shown; a flag left false (by an earlier run, say) is set right by the assistant's
+// toggle, the one the tray menu uses too.
 void ChatHelperAfterLogin() {
   if (!SettingService::GetInstance()->GetBool("chatHelperOpen"))
     tray_chat_item::Toggle();
