@@ -4,6 +4,7 @@
 
 #include "uikit/image_view/image_geometry.h"
 #include "uikit/image_view/image_orientation.h"
+#include "uikit/image_view/scaled_picture.h"
 
 namespace {
 
@@ -74,15 +75,9 @@ void UiImageView::Pan(int dx, int dy) {
 void UiImageView::BuildCache() {
   const int width = std::max(1, static_cast<int>(GetImageWidth() * scale_));
   const int height = std::max(1, static_cast<int>(GetImageHeight() * scale_));
-  cache_ = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
-  {
-    Gdiplus::Graphics graphics(cache_.get());
-    // Bilinear keeps a large photo's first paint quick; the picture is scaled once per zoom.
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    graphics.DrawImage(image_.get(), 0, 0, width, height);
-  }
-  cache_->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
+  cache_ = image_view::ScalePicture(image_.get(), width, height);
+  if (cache_)
+    cache_->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
 }
 
 void UiImageView::Paint(HDC dc, const RECT& paint) {
@@ -99,6 +94,8 @@ void UiImageView::Paint(HDC dc, const RECT& paint) {
   }
   if (!cache_)
     BuildCache();
+  if (!cache_)
+    return;  // out of memory for the scaled picture
   const int bw = static_cast<int>(cache_->GetWidth());
   const int bh = static_cast<int>(cache_->GetHeight());
   image_view::ClampOffset(&offset_x_, vw, bw);
