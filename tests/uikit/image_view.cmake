@@ -8,4 +8,5 @@ target_compile_definitions(uikit_image_view_window_test PRIVATE UIKIT_SOURCE_DIR
 tessaly_add_test(NAME uikit_image_scale_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/area_shrink_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/image_view/scaled_picture_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/image_view/picture_dib_test.cc
   LIBS uikit_image_view uikit)

@@ -4,40 +4,13 @@
 #include <thread>
 
 #include "uikit/image_view/area_shrink.h"
+#include "uikit/image_view/locked_bits.h"
 
 namespace image_view {
 
 namespace {
 
 constexpr int kMaxThreads = 4;
-
-// A bitmap's pixels locked for the life of the object.
-class LockedBits {
- public:
-  LockedBits(Gdiplus::Bitmap* bitmap, Gdiplus::ImageLockMode mode, Gdiplus::PixelFormat format)
-      : bitmap_(bitmap) {
-    Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap->GetWidth()), static_cast<INT>(bitmap->GetHeight()));
-    locked_ = bitmap->LockBits(&all, mode, format, &data_) == Gdiplus::Ok;
-  }
-  ~LockedBits() {
-    if (locked_)
-      bitmap_->UnlockBits(&data_);
-  }
-  LockedBits(const LockedBits&) = delete;
-  LockedBits& operator=(const LockedBits&) = delete;
-
-  bool ok() const { return locked_; }
-  template <typename Byte>
-  PixelRowsOf<Byte> Rows(int bytes_per_pixel) const {
-    return PixelRowsOf<Byte>{static_cast<Byte*>(data_.Scan0), static_cast<int>(data_.Width),
-                             static_cast<int>(data_.Height), data_.Stride, bytes_per_pixel};
-  }
-
- private:
-  Gdiplus::Bitmap* bitmap_;
-  Gdiplus::BitmapData data_ = {};
-  bool locked_ = false;
-};
 
 int HelperThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);

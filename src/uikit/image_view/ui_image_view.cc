@@ -4,6 +4,7 @@
 
 #include "uikit/image_view/image_geometry.h"
 #include "uikit/image_view/image_orientation.h"
+#include "uikit/image_view/picture_dib.h"
 #include "uikit/image_view/scaled_picture.h"
 
 namespace {
@@ -75,9 +76,13 @@ void UiImageView::Pan(int dx, int dy) {
 void UiImageView::BuildCache() {
   const int width = std::max(1, static_cast<int>(GetImageWidth() * scale_));
   const int height = std::max(1, static_cast<int>(GetImageHeight() * scale_));
-  cache_ = image_view::ScalePicture(image_.get(), width, height);
-  if (cache_)
-    cache_->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
+  std::unique_ptr<Gdiplus::Bitmap> scaled = image_view::ScalePicture(image_.get(), width, height);
+  if (!scaled)
+    return;
+  scaled->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
+  auto cache = std::make_unique<image_view::PictureDib>(scaled.get());
+  if (cache->IsValid())
+    cache_ = std::move(cache);
 }
 
 void UiImageView::Paint(HDC dc, const RECT& paint) {
@@ -95,9 +100,9 @@ void UiImageView::Paint(HDC dc, const RECT& paint) {
   if (!cache_)
     BuildCache();
   if (!cache_)
-    return;  // out of memory for the scaled picture
-  const int bw = static_cast<int>(cache_->GetWidth());
-  const int bh = static_cast<int>(cache_->GetHeight());
+    return;  // no memory for the scaled picture
+  const int bw = cache_->width();
+  const int bh = cache_->height();
   image_view::ClampOffset(&offset_x_, vw, bw);
   image_view::ClampOffset(&offset_y_, vh, bh);
   const int x0 = pos.left + (vw - bw) / 2;
@@ -110,7 +115,5 @@ void UiImageView::Paint(HDC dc, const RECT& paint) {
 
   const int left = shown_rect_.left, top = shown_rect_.top;
   const int width = shown_rect_.right - left, height = shown_rect_.bottom - top;
-  Gdiplus::Graphics graphics(dc);
-  graphics.DrawImage(cache_.get(), Gdiplus::Rect(left, top, width, height), left - x0 + offset_x_,
-                     top - y0 + offset_y_, width, height, Gdiplus::UnitPixel);
+  cache_->Draw(dc, left, top, width, height, left - x0 + offset_x_, top - y0 + offset_y_);
 }
