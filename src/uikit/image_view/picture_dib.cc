@@ -11,7 +11,13 @@
 
 namespace image_view {
 
-PictureDib::PictureDib(Gdiplus::Bitmap* bitmap) {
+bool IsOpaqueFormat(Gdiplus::PixelFormat format) {
+  return format == PixelFormat24bppRGB || format == PixelFormat32bppRGB ||
+         format == PixelFormat48bppRGB || format == PixelFormat16bppRGB555 ||
+         format == PixelFormat16bppRGB565;
+}
+
+PictureDib::PictureDib(Gdiplus::Bitmap* bitmap, bool opaque) : opaque_(opaque) {
   const LockedBits pixels(bitmap, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB);
   if (!pixels.ok())
     return;
@@ -39,6 +45,11 @@ void PictureDib::Draw(HDC dc, int x, int y, int width, int height, int source_x,
   if (!source.Get())
     return;
   velt::ScopedSelectObject select(source.Get(), bitmap_.Get());
+  if (opaque_) {
+    // Full alpha is copied with the colours, so the layered surface stays opaque here.
+    ::BitBlt(dc, x, y, width, height, source.Get(), source_x, source_y, SRCCOPY);
+    return;
+  }
   ui::Painter::BlitPart(dc, true, RECT{x, y, x + width, y + height}, source.Get(),
                         RECT{source_x, source_y, source_x + width, source_y + height}, true, 255);
 }

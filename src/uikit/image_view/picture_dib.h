@@ -1,6 +1,6 @@
 // The viewer's scaled picture as GDI holds it: a premultiplied 32-bit DIB section, blended onto
-// the window's surface with AlphaBlend, which copies a screenful in a fraction of the time that
-// GDI+ takes to draw the same pixels. UI thread.
+// the window's surface with AlphaBlend (or copied, when it is known to be opaque), a fraction of
+// the time that GDI+ takes to draw the same pixels. UI thread.
 #ifndef UIKIT_IMAGE_VIEW_PICTURE_DIB_H_
 #define UIKIT_IMAGE_VIEW_PICTURE_DIB_H_
 
@@ -14,8 +14,8 @@ namespace image_view {
 class PictureDib {
  public:
   // A copy of |bitmap|'s pixels, premultiplied; invalid when they cannot be read or GDI cannot
-  // make the section.
-  explicit PictureDib(Gdiplus::Bitmap* bitmap);
+  // make the section. |opaque|: every pixel's alpha is full, so drawing may simply copy.
+  PictureDib(Gdiplus::Bitmap* bitmap, bool opaque);
   PictureDib(const PictureDib&) = delete;
   PictureDib& operator=(const PictureDib&) = delete;
 
@@ -31,7 +31,12 @@ class PictureDib {
   velt::ScopedBitmap bitmap_;
   int width_ = 0;
   int height_ = 0;
+  bool opaque_ = false;
 };
+
+// Whether pictures of |format| are opaque throughout: formats without alpha and without a palette
+// (a palette may hold transparent entries).
+bool IsOpaqueFormat(Gdiplus::PixelFormat format);
 
 }  // namespace image_view
 

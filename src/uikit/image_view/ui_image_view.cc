@@ -80,7 +80,8 @@ void UiImageView::BuildCache() {
   if (!scaled)
     return;
   scaled->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
-  auto cache = std::make_unique<image_view::PictureDib>(scaled.get());
+  auto cache = std::make_unique<image_view::PictureDib>(
+      scaled.get(), image_view::IsOpaqueFormat(image_->GetPixelFormat()));
   if (cache->IsValid())
     cache_ = std::move(cache);
 }

@@ -1,5 +1,5 @@
-// The scaled picture held as a DIB: blended onto a surface with its alpha, offsets into it, and
-// parts that reach past it cut rather than dropped.
+// The scaled picture held as a DIB: blended onto a surface with its alpha, or copied when
+// opaque, offsets into it, and parts that reach past it cut rather than dropped.
 #include "uikit/image_view/picture_dib.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ ULONG_PTR PictureDibTest::token_ = 0;
 
 TEST_F(PictureDibTest, BlendsWithItsAlphaAtTheOffsetAsked) {
   auto picture = Picture();
-  const PictureDib dib(picture.get());
+  const PictureDib dib(picture.get(), false);
   ASSERT_TRUE(dib.IsValid());
   EXPECT_EQ(4, dib.width());
   EXPECT_EQ(2, dib.height());
@@ -73,12 +73,38 @@ TEST_F(PictureDibTest, BlendsWithItsAlphaAtTheOffsetAsked) {
 
 TEST_F(PictureDibTest, APartReachingPastThePictureIsCut) {
   auto picture = Picture();
-  const PictureDib dib(picture.get());
+  const PictureDib dib(picture.get(), false);
   const std::vector<uint32_t> pixels = DrawOnWhite(dib, 0, 0, 6, 3, 0, 0);
   EXPECT_EQ(0xFFFF0000u, pixels[0]);
   EXPECT_EQ(0xFFFF0000u, pixels[1 * 8 + 1]);
   EXPECT_EQ(0xFFFFFFFFu, pixels[0 * 8 + 4]) << "past the picture's width";
   EXPECT_EQ(0xFFFFFFFFu, pixels[2 * 8 + 0]) << "past its height";
+}
+
+TEST_F(PictureDibTest, AnOpaquePictureIsCopiedWithItsFullAlpha) {
+  auto picture = std::make_unique<Gdiplus::Bitmap>(2, 2, PixelFormat24bppRGB);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      picture->SetPixel(x, y, Gdiplus::Color(0xFF102030));
+  const PictureDib dib(picture.get(), true);
+  const std::vector<uint32_t> pixels = DrawOnWhite(dib, 3, 1, 4, 4, 0, 0);
+  EXPECT_EQ(0xFF102030u, pixels[1 * 8 + 3]);
+  EXPECT_EQ(0xFF102030u, pixels[2 * 8 + 4]);
+  EXPECT_EQ(0xFFFFFFFFu, pixels[1 * 8 + 5]) << "cut at the picture's width";
+}
+
+TEST(PictureDibFormatTest, OnlyFormatsWithoutAlphaOrPaletteAreOpaque) {
+  const struct {
+    Gdiplus::PixelFormat format;
+    bool opaque;
+  } cases[] = {
+      {PixelFormat24bppRGB, true},       {PixelFormat32bppRGB, true},
+      {PixelFormat16bppRGB565, true},    {PixelFormat32bppARGB, false},
+      {PixelFormat32bppPARGB, false},    {PixelFormat8bppIndexed, false},
+      {PixelFormat1bppIndexed, false},   {PixelFormat64bppARGB, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.opaque, image_view::IsOpaqueFormat(c.format)) << std::hex << c.format;
 }
 
 }  // namespace
