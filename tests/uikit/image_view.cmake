@@ -9,4 +9,5 @@ tessaly_add_test(NAME uikit_image_scale_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/area_shrink_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/image_view/scaled_picture_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/image_view/picture_dib_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/image_view/gdiplus_environment.cc
   LIBS uikit_image_view uikit)

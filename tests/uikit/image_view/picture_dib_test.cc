@@ -16,12 +16,6 @@ using image_view::PictureDib;
 
 class PictureDibTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-  }
-  static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(token_); }
-
   // A 4 x 2 picture: opaque red on the left half, half-transparent blue on the right.
   static std::unique_ptr<Gdiplus::Bitmap> Picture() {
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(4, 2, PixelFormat32bppARGB);
@@ -48,11 +42,7 @@ class PictureDibTest : public ::testing::Test {
     memcpy(pixels.data(), bits, pixels.size() * 4);
     return pixels;
   }
-
-  static ULONG_PTR token_;
 };
-
-ULONG_PTR PictureDibTest::token_ = 0;
 
 TEST_F(PictureDibTest, BlendsWithItsAlphaAtTheOffsetAsked) {
   auto picture = Picture();

@@ -15,12 +15,6 @@ using image_view::ScalePicture;
 
 class ScaledPictureTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-  }
-  static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(token_); }
-
   // |width| x |height| of |format|: |left| on the left half, |right| on the right half.
   static std::unique_ptr<Gdiplus::Bitmap> Halves(int width, int height, Gdiplus::PixelFormat format,
                                                  Gdiplus::Color left, Gdiplus::Color right) {
@@ -36,11 +30,7 @@ class ScaledPictureTest : public ::testing::Test {
     bitmap->GetPixel(x, y, &color);
     return color.GetValue();
   }
-
-  static ULONG_PTR token_;
 };
-
-ULONG_PTR ScaledPictureTest::token_ = 0;
 
 TEST_F(ScaledPictureTest, ReductionsAverageAndComeOutPremultiplied) {
   const struct {
