@@ -106,13 +106,17 @@ int main() {
     std::printf("image_view_bench: cannot write the test picture\n");
     return 1;
   }
+  // The very first open also makes the window and reads its skin: once, so only shown.
+  const double first = NowMs();
   OpenInViewer(path);  // the window exists from here on, as after the first picture
+  const double first_open = NowMs() - first;
   const double alone = BestMs(kRuns, [&] { DecodeAlone(path); });
   const double viewer = BestMs(kRuns, [&] { OpenInViewer(path); });
   const double ratio = viewer / alone;
   std::printf("image_view_bench: %dx%d JPEG to first paint %.1f ms, GDI+ decode alone %.1f ms, "
               "ratio %.2f (goal <= %.1f) %s\n",
               kWidth, kHeight, viewer, alone, ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+  std::printf("image_view_bench: the first open, making the window, %.1f ms (one run)\n", first_open);
   CompareScaling(path, ImageViewManager::GetInstance()->GetForm()->GetImageView()->GetScale());
   ::DestroyWindow(ImageViewManager::GetInstance()->GetForm()->GetHWND());
   ::DeleteFileW(path.c_str());
