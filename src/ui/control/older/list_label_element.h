@@ -11,9 +11,10 @@ class CListElementUI : public LabelTemplate<Control>, public IListItem {
  public:
   int GetIndex() const override { return index_; }
   void SetIndex(int index) override { index_ = index; }
-  IListOwner* GetOwner() override { return owner_; }
+  IListOwner* GetOwner() const override { return owner_; }
   void SetOwner(IListOwner* owner) override { owner_ = owner; }
   bool IsSelected() const override { return selected_; }
+  void SetSelectedByOwner(bool selected) override { selected_ = selected; }
   // A disabled item refuses; selecting tells the owner to select this index.
   bool Select(bool select, bool notify) override;
 
