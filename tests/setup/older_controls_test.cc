@@ -95,6 +95,9 @@ TEST_F(OlderComboTest, SelectItemBoundsAndEvents) {
   EXPECT_TRUE(Item(2)->Select(true, true));
   EXPECT_EQ(combo_->GetCurSel(), 2);
   EXPECT_FALSE(Item(1)->IsSelected());
+  // Unselecting the chosen item clears the combo's choice with it.
+  EXPECT_TRUE(Item(2)->Select(false, true));
+  EXPECT_EQ(combo_->GetCurSel(), -1);
   Item(0)->SetEnabled(false);
   EXPECT_FALSE(Item(0)->Select(true, true)) << "a disabled item refuses";
 }
@@ -220,10 +223,13 @@ TEST_F(OlderListBoxTest, ItemsSelectThroughTheirOwner) {
   EXPECT_EQ(list_->GetCurSel(), 1);
   EXPECT_FALSE(Item(2)->IsSelected());
   EXPECT_TRUE(Item(1)->IsSelected());
-  // Unselecting the selected element clears the list's selection as well.
-  EXPECT_TRUE(Item(1)->Select(false, true));
-  EXPECT_EQ(list_->GetCurSel(), -1);
-  EXPECT_FALSE(Item(1)->IsSelected());
+  // Unselecting the selected item clears the list's selection as well, for both kinds.
+  for (int i : {1, 2}) {
+    ASSERT_TRUE(list_->SelectItem(i));
+    EXPECT_TRUE(Item(i)->Select(false, true)) << i;
+    EXPECT_EQ(list_->GetCurSel(), -1) << i;
+    EXPECT_FALSE(Item(i)->IsSelected()) << i;
+  }
   // Disabled and hidden items are refused by the item or by the list.
   list_->GetItemAt(3)->SetEnabled(false);
   EXPECT_FALSE(Item(3)->Select(true, true));

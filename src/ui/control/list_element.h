@@ -41,8 +41,7 @@ class ListContainerElement : public CheckBoxTemplate<Box>
 
 #ifdef UI_SETUP_BUILD
   bool IsSelected() const override { return selected_; }
-  // A disabled item refuses. Otherwise the owner selects or unselects it, so the owner's
-  // selection and the item's flag never disagree; true when the item ends as asked.
+  // Selects or unselects through the owner (SelectListItem).
   bool Select(bool select, bool notify) override;
   void DrawItemText(HDC dc, const RECT& rect) override;
   // The colour DrawItemText uses in the item's current state.

@@ -4,25 +4,7 @@
 namespace ui {
 
 bool ListContainerElement::Select(bool select, bool notify) {
-  if (!IsEnabled())
-    return false;
-  if (select == selected_)
-    return true;
-  auto alive = GetWeakFlag();
-  if (owner_ != nullptr) {
-    // A combo marks its choice first and then tells the item, so only ask when the owner's
-    // selection is not yet what is asked for.
-    const bool owners_choice = owner_->GetCurSel() == index_;
-    if (select != owners_choice)
-      owner_->SelectItem(select ? index_ : -1, false, notify);
-    if (alive.expired())
-      return false;
-    selected_ = owner_->GetCurSel() == index_;
-  } else {
-    selected_ = select;
-  }
-  Invalidate();
-  return selected_ == select;
+  return SelectListItem(*this, owner_, index_, selected_, select, notify);
 }
 
 DWORD ListContainerElement::GetItemTextColor() const {

@@ -114,6 +114,26 @@ void PaintListItemBackground(HDC dc, Control& item, ListInfo& info, int index,
     draw(kControlStateNormal);
 }
 
+bool SelectListItem(Control& item, IListOwner* owner, int index, bool& selected, bool select,
+                    bool notify) {
+  if (!item.IsEnabled())
+    return false;
+  if (select == selected)
+    return true;
+  if (owner == nullptr) {
+    selected = select;
+  } else {
+    auto alive = item.GetWeakFlag();
+    if (select != (owner->GetCurSel() == index))
+      owner->SelectItem(select ? index : -1, false, notify);
+    if (alive.expired())
+      return false;  // a select listener removed the item
+    selected = owner->GetCurSel() == index;
+  }
+  item.Invalidate();
+  return selected == select;
+}
+
 ListInfo* ListInfoOf(IListOwner* owner) {
   auto* source = dynamic_cast<IListInfoSource*>(owner);
   return source != nullptr ? source->GetListInfo() : nullptr;

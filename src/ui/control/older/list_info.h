@@ -57,6 +57,13 @@ class IListItem {
   virtual void SetSelectedByOwner(bool selected) = 0;
 };
 
+// Select(select, notify) of an item: a disabled item refuses; otherwise the owner selects or
+// unselects it, so the owner's selection and the item's |selected| flag never disagree (an owner
+// that marks its choice first and then tells the item is not asked back). Without an owner only
+// the flag changes. True when the item ends as asked.
+bool SelectListItem(Control& item, IListOwner* owner, int index, bool& selected, bool select,
+                    bool notify);
+
 // The record of |owner| when it keeps one; null otherwise.
 ListInfo* ListInfoOf(IListOwner* owner);
 

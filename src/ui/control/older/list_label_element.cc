@@ -7,15 +7,7 @@
 namespace ui {
 
 bool CListElementUI::Select(bool select, bool notify) {
-  if (!IsEnabled())
-    return false;
-  if (select == selected_)
-    return true;
-  selected_ = select;
-  if (select && owner_ != nullptr)
-    owner_->SelectItem(index_, false, notify);
-  Invalidate();
-  return true;
+  return SelectListItem(*this, owner_, index_, selected_, select, notify);
 }
 
 ListInfo* CListElementUI::GetOwnerInfo() const { return ListInfoOf(owner_); }

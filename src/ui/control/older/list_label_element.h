@@ -19,7 +19,7 @@ class CListElementUI : public LabelTemplate<Control>, public IListItem {
   void SetOwner(IListOwner* owner) override { owner_ = owner; }
   bool IsSelected() const override { return selected_; }
   void SetSelectedByOwner(bool selected) override { selected_ = selected; }
-  // A disabled item refuses; selecting tells the owner to select this index.
+  // Selects or unselects through the owner (SelectListItem).
   bool Select(bool select, bool notify) override;
 
  protected:
