@@ -10,7 +10,6 @@
 #include "app/utils/app_util.h"
 #include "app/utils/feedback_upload.h"
 #include "app/utils/server_conf.h"
-#include "app/window/later_windows_placeholder.h"
 #include "app/window/tray_chat_item.h"
 #include "app/window/tray_icon.h"
 #include "app/window/windows_manager.h"
