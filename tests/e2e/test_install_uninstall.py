@@ -97,20 +97,21 @@ def state():
     return {}
 
 
-def _log(prefix):
-    path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", "setup_log.txt")
-    if not os.path.exists(path):
-        return ""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        return f.read()
-
-
-def _client_log(prefix):
-    path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", "tessaly_log.txt")
+def _user_data_text(prefix, name):
+    """A text file of the user-data folder ("" while there is none)."""
+    path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", name)
     if not os.path.exists(path):
         return ""
     with open(path, encoding="utf-8-sig", errors="replace") as f:
         return f.read()
+
+
+def _log(prefix):
+    return _user_data_text(prefix, "setup_log.txt")
+
+
+def _client_log(prefix):
+    return _user_data_text(prefix, "tessaly_log.txt")
 
 
 def _shortcuts(prefix):
