@@ -7,7 +7,6 @@
 #include "app/utils/server_conf.h"
 #include "app/window/auto_start.h"
 #include "app/window/hot_key_registry.h"
-#include "app/window/later_windows_placeholder.h"
 #include "app/window/main_browser.h"
 #include "app/window/open_window.h"
 #include "app/window/tray_chat_item.h"
