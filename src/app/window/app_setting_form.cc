@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kSpeedFileDeleteDelayMs = 200;
-
 AppSettingForm* FindSettingForm() { return FindOpenWindow<AppSettingForm>(L"AppSettingForm"); }
 
 // The first control of exactly type T under |root| (an option is no check box here).
@@ -287,13 +285,7 @@ void AppSettingForm::StartSpeedTest() {
   };
   HttpRequest request(
       address, velt::UTF16ToUTF8(file),
-      [file](bool, int) {
-        // The library may still hold the file while it reports the end: delete it a moment
-        // later on the file thread.
-        CefPostDelayedTask(TID_FILE_BACKGROUND,
-                           base::Bind([file] { ::DeleteFileW(file.c_str()); }),
-                           kSpeedFileDeleteDelayMs);
-      },
+      [file](bool, int) { ::DeleteFileW(file.c_str()); },
       nullptr,
       [post](double, double download) {
         if (download > 0)
