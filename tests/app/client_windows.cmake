@@ -18,4 +18,10 @@ if(TARGET tessaly_app_window AND TARGET weft AND TARGET test_loopback_server)
       TESSALY_LANGUAGE_FILE="${CMAKE_SOURCE_DIR}/lang/zh_CN/gdstrings.ini"
       TESSALY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   endforeach()
+  # The update window starts the signed probe installer made with the whole-program tests.
+  if(TARGET app_update_check_test)
+    add_dependencies(app_update_check_test e2e_probes)
+    target_compile_definitions(app_update_check_test PRIVATE
+      TESSALY_PROBE_DIR="${CMAKE_BINARY_DIR}/tests/e2e/probes/")
+  endif()
 endif()

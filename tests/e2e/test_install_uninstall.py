@@ -14,6 +14,7 @@ import time
 import pytest
 
 from harness import build_dir, screenshot
+from installed_client import remove_loopback_conf, seed_loopback_conf
 
 PRODUCT_KEY = r"HKLM\Software\Corvane\Tessaly"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\CorvaneTessaly"
@@ -27,9 +28,6 @@ RETRY_BUTTON = (294, 149)
 FONT_REG = ('\ufeffWindows Registry Editor Version 5.00\r\n\r\n'
             '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]'
             '\r\n"微软雅黑"="WenQuanYi Micro Hei"\r\n"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n')
-# Keeps a client that does start on loopback: nothing leaves the machine.
-SERVER_CONF = ('{"websiteAddress": "http://127.0.0.1:9/", "realmName": "127.0.0.1",'
-               ' "checkUpdateAddress": "http://127.0.0.1:9/update?v=%d"}')
 
 
 def _built(*parts):
@@ -99,12 +97,21 @@ def state():
     return {}
 
 
-def _log(prefix):
-    path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", "setup_log.txt")
+def _user_data_text(prefix, name):
+    """A text file of the user-data folder ("" while there is none)."""
+    path = os.path.join(prefix.local_app_data(), "Corvane", "Tessaly", name)
     if not os.path.exists(path):
         return ""
-    with open(path, encoding="utf-8", errors="replace") as f:
+    with open(path, encoding="utf-8-sig", errors="replace") as f:
         return f.read()
+
+
+def _log(prefix):
+    return _user_data_text(prefix, "setup_log.txt")
+
+
+def _client_log(prefix):
+    return _user_data_text(prefix, "tessaly_log.txt")
 
 
 def _shortcuts(prefix):
@@ -121,28 +128,12 @@ def _left(folder):
             for d, _, files in os.walk(folder) for f in files] or os.path.exists(folder)
 
 
-def _seed_loopback_conf(folder_unix):
-    os.makedirs(folder_unix, exist_ok=True)
-    with open(os.path.join(folder_unix, "server_conf.json"), "w") as f:
-        f.write(SERVER_CONF)
-    with open(os.path.join(folder_unix, "la"), "w") as f:
-        f.write("http://127.0.0.1:9/")
-
-
-def _remove_loopback_conf(folder_unix):
-    """The seeded files are not the product's: the uninstaller's lists would leave them."""
-    for name in ("server_conf.json", "la"):
-        path = os.path.join(folder_unix, name)
-        if os.path.exists(path):
-            os.remove(path)
-
-
 def _install(prefix):
     """Installs in update mode; the client the installer starts finds the loopback settings
     seeded into the default folder first, and is ended afterwards."""
     default = os.path.join(prefix.root, "drive_c", "Program Files (x86)", "Corvane", "Tessaly",
                            "orbanel")
-    _seed_loopback_conf(default)
+    seed_loopback_conf(default)
     setup = _built("setup_new", "src", "setup", "tessalysetup.exe")
     proc = prefix.start(setup, "/tessaly-update=true")
     assert proc.wait(timeout=300) == 0
@@ -153,7 +144,7 @@ def _install(prefix):
     if os.path.exists(os.path.join(folder_unix, "tessaly.exe")):
         time.sleep(5)
         prefix.run(["taskkill", "/f", "/im", "tessaly.exe"])
-    _remove_loopback_conf(default)
+    remove_loopback_conf(default)
     return folder, folder_unix
 
 
@@ -212,18 +203,27 @@ def test_install(prefix, state):
 
 def test_client_runs(prefix, state):
     client = os.path.join(state["folder_unix"], "tessaly.exe")
-    if not os.path.exists(client):
-        pytest.skip("the client tessaly.exe is not in this build's payload yet")
-    _seed_loopback_conf(state["folder_unix"])
+    shipped = ("tessaly.exe", "libweft.dll", "Telsdk.dll", os.path.join("res", "web", "html"))
+    for name in shipped:
+        assert os.path.exists(os.path.join(state["folder_unix"], name)), name
+    seed_loopback_conf(state["folder_unix"])
+    # The installer's own start of the client logged before: only this run's lines count.
+    before = len(_client_log(prefix))
     proc = prefix.start(client)
     try:
-        time.sleep(8)
+        deadline = time.time() + 30
+        while "app: run message loop" not in _client_log(prefix)[before:]:
+            assert time.time() < deadline, "the installed client never reached its message loop"
+            assert proc.poll() is None, "the installed client ended at start"
+            time.sleep(0.5)
+        time.sleep(3)
         assert proc.poll() is None, "the client keeps running"
+        screenshot("installed_client.png")
     finally:
         proc.kill()
         proc.wait(timeout=30)
         prefix.run(["taskkill", "/f", "/im", "tessaly.exe"])
-        _remove_loopback_conf(state["folder_unix"])
+        remove_loopback_conf(state["folder_unix"])
 
 
 def test_uninstall_keeping_the_data(prefix, state):

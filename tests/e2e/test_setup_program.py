@@ -12,6 +12,7 @@ import time
 import pytest
 
 from harness import build_dir, screenshot
+from installed_client import seed_loopback_conf
 
 PRODUCT_KEY = r"HKLM\Software\Corvane\Tessaly"
 SETUP_SKIN = (480, 440)
@@ -130,13 +131,18 @@ def _shortcuts():
 def test_update_installs_into_the_earlier_folder_without_input(earlier_install):
     for link in _shortcuts():
         os.remove(link)
+    installed = os.path.join(earlier_install, "orbanel")
+    # The installer starts the installed client again at its end: it stays on loopback and is
+    # ended here, or it would hold its files against the installers of the next tests.
+    seed_loopback_conf(installed)
     proc = _start(_setup(), "/TESSALY-UPDATE=true")
     try:
         assert proc.wait(timeout=120) == 0
     finally:
         if proc.poll() is None:
             proc.kill()
-    installed = os.path.join(earlier_install, "orbanel")
+        time.sleep(3)
+        _run(["taskkill", "/f", "/im", "tessaly.exe"])
     assert os.path.isfile(os.path.join(installed, "themes", "default", "global.xml"))
     assert "orbanel" in _reg("query", PRODUCT_KEY, "/v", "install_dir").stdout
     assert _reg("query", PRODUCT_KEY, "/v", "version").returncode == 0

@@ -1,5 +1,6 @@
-// The resources the setup programs carry: the payload unpacks, holds only what the uninstaller
-// removes again, and the skin archive holds the string table.
+// The resources the setup programs carry: the payload unpacks, carries the client with its
+// libraries and folders, holds only what the uninstaller removes again, and the skin archive
+// holds the string table.
 #include <windows.h>
 
 #include <string>
@@ -57,7 +58,12 @@ TEST(SetupResourcesTest, PayloadUnpacksAndTheUninstallListRemovesAllOfIt) {
     }
   }
   EXPECT_GT(written, 0);
-  EXPECT_NE(velt::GetFileSize(install + L"themes\\default\\global.xml"), -1);
+  // The client with what it loads from its own folder, and the uninstaller.
+  for (const wchar_t* shipped :
+       {L"tessaly.exe", L"libweft.dll", L"Telsdk.dll", L"UnInstall.exe",
+        L"themes\\default\\global.xml", L"lang\\zh_CN\\gdstrings.ini",
+        L"res\\web\\html\\load.html"})
+    EXPECT_GT(velt::GetFileSize(install + shipped), 0) << shipped;
 
   UninstallLists lists;
   const int count = lists.BuildPathList(kUninstallInstallFolder);

@@ -253,17 +253,49 @@ TEST(ControlVisibilityTest, HidingClearsFocusFlagAndWindowFocus) {
   EXPECT_FALSE(child->IsVisible());
 }
 
-TEST(ControlVisibilityTest, BoxVisibilityLeavesChildFlagsButParentFlagFollows) {
+TEST(ControlVisibilityTest, BoxVisibilityReachesChildrenAsTheirParentFlag) {
   ui::Box box;
   auto* child = new Control;
   box.Add(child);
   box.SetVisible(false);
-  EXPECT_TRUE(child->IsVisible());  // SetVisible of a box does not touch its children
+  EXPECT_FALSE(child->IsVisible());
   box.SetVisibleByParent(false);
   EXPECT_FALSE(child->IsVisible());
   box.SetVisibleByParent(true);
   EXPECT_FALSE(box.IsVisible());
   EXPECT_FALSE(child->IsVisible());  // the box itself is still hidden
+  // Shown again after its parent told it (and so its children) about a visible parent: the
+  // children must not stay hidden by their parent.
+  box.SetVisible(true);
+  EXPECT_TRUE(child->IsVisible());
+  // The child's own flag is its own: a hidden child stays hidden through its parent's changes.
+  child->SetVisible(false);
+  box.SetVisible(false);
+  box.SetVisible(true);
+  EXPECT_FALSE(child->IsVisible());
+}
+
+TEST(ControlVisibilityTest, ShowingABoxReachesGrandchildrenAndHidingMovesFocusAway) {
+  ui::Window window;
+  auto* root = new ui::Box;
+  auto* panel = new ui::Box;
+  auto* inner = new ui::Box;
+  auto* leaf = new Control;
+  inner->Add(leaf);
+  panel->Add(inner);
+  root->Add(panel);
+  window.AttachDialog(root);
+  panel->SetVisible(false);
+  root->SetVisibleByParent(true);  // what a window's fade-in passes down
+  ASSERT_FALSE(leaf->IsVisible());
+  panel->SetVisible(true);
+  EXPECT_TRUE(inner->IsVisible());
+  EXPECT_TRUE(leaf->IsVisible());
+  window.SetFocus(leaf);
+  ASSERT_EQ(leaf, window.GetFocus());
+  panel->SetVisible(false);
+  EXPECT_EQ(nullptr, window.GetFocus());
+  EXPECT_FALSE(leaf->IsVisible());
 }
 
 TEST(ControlVisibilityTest, EnablingResetsStateAndBoxPassesItOn) {

@@ -21,10 +21,12 @@ using ui_window_test::OpenWindow;
 using ui_window_test::PointParam;
 using ui_window_test::PumpFor;
 using ui_window_test::PumpUntil;
+using ui_window_test::SaveOffscreenScreenshot;
 using ui_window_test::SkinFolder;
 using ui_window_test::TestWindow;
 using ui_window_test::WaitForFirstPaint;
 using ui_window_test::WindowRecord;
+using ui_window_test::WinePath;
 
 const wchar_t kSkin[] =
     L"<Window size=\"300,200\" shadowattached=\"false\">"
@@ -40,6 +42,12 @@ const wchar_t kSkin[] =
     L"<Option name=\"o3\" width=\"60\" height=\"30\" group=\"g\"/>"
     L"<OptionBox name=\"ob\" width=\"60\" group=\"g\"><Control mouse=\"false\"/></OptionBox>"
     L"</HBox>"
+    L"<VBox name=\"panel\" height=\"60\" visible=\"false\" bkcolor=\"ctl_win_grey\">"
+    L"<HBox height=\"40\" margin=\"10,10,10,10\">"
+    L"<Label name=\"panel_label\" width=\"140\" text=\"Shown again\" bkcolor=\"ctl_win_red\" "
+    L"normaltextcolor=\"ctl_win_white\" align=\"center vcenter\"/>"
+    L"</HBox>"
+    L"</VBox>"
     L"</VBox>"
     L"</Window>";
 
@@ -48,6 +56,7 @@ class ControlsWindowTest : public ::testing::Test {
   void SetUp() override {
     ui::GlobalResources::AddTextColor(L"ctl_win_white", L"#FFFFFFFF");
     ui::GlobalResources::AddTextColor(L"ctl_win_red", L"#FFFF0000");
+    ui::GlobalResources::AddTextColor(L"ctl_win_grey", L"#FFDDDDDD");
     skins_.Write(L"controls.xml", kSkin);
     window_ = OpenWindow(L"controls.xml", &record_);
     ASSERT_NE(window_, nullptr);
@@ -175,6 +184,25 @@ TEST_F(ControlsWindowTest, MovingAControlInsideACollapsedBoxInvalidatesNothing) 
   // The union of the old place (where the box's layout put it) and the new one.
   EXPECT_EQ(update.left, 10);
   EXPECT_EQ(update.right, 100);
+}
+
+TEST_F(ControlsWindowTest, PanelHiddenByTheSkinShowsItsChildrenWhenShown) {
+  ui::Control* panel = window_->FindControl(L"panel");
+  ui::Control* label = window_->FindControl(L"panel_label");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(label, nullptr);
+  ASSERT_FALSE(label->IsVisible());
+  panel->SetVisible(true);
+  EXPECT_TRUE(label->IsVisible());
+  ASSERT_TRUE(PumpUntil([&] { return label->GetPos().right > label->GetPos().left; }));
+  label->Invalidate();
+  PumpFor(50);
+  const RECT rc = label->GetPos();
+  // A corner of the label, clear of its text, carries its red background.
+  EXPECT_EQ(window_->GetOffscreenPixel(rc.left + 2, rc.top + 2) & 0x00FFFFFF, 0x00FF0000u);
+  EXPECT_FALSE(
+      SaveOffscreenScreenshot(WinePath(TESSALY_SCREENSHOT_DIR), L"ui_box_shown_panel", window_)
+          .empty());
 }
 
 }  // namespace

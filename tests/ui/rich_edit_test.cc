@@ -17,10 +17,12 @@ namespace {
 using ui_window_test::CloseNow;
 using ui_window_test::OpenWindow;
 using ui_window_test::PumpFor;
+using ui_window_test::SaveOffscreenScreenshot;
 using ui_window_test::SkinFolder;
 using ui_window_test::TestWindow;
 using ui_window_test::WaitForFirstPaint;
 using ui_window_test::WindowRecord;
+using ui_window_test::WinePath;
 
 const wchar_t kSkin[] =
     L"<Window size=\"420,360\" shadowattached=\"false\">"
@@ -78,6 +80,24 @@ void SetClipboard(const std::wstring& text) {
   ::CloseClipboard();
 }
 
+// Reddish pixels (the prompt and text colour, antialiased) in the control's part of the window
+// image, once the control is painted again.
+int RedPixels(ui::Window* window, ui::Control* control) {
+  control->Invalidate();
+  PumpFor(50);
+  const RECT rc = control->GetPos();
+  int count = 0;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) {
+      const DWORD pixel = window->GetOffscreenPixel(x, y);
+      const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      if (r > 0xC0 && g < 0x80 && b < 0x80)
+        ++count;
+    }
+  }
+  return count;
+}
+
 class RichEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,22 +134,7 @@ class RichEditTest : public ::testing::Test {
     ::SendMessageW(hwnd_, WM_KEYDOWN, key, 1);
     ::SendMessageW(hwnd_, WM_KEYUP, key, 0xC0000001);
   }
-  // Reddish pixels (the prompt colour, antialiased) in the control's part of the window image.
-  int RedPixels(ui::Control* control) {
-    control->Invalidate();
-    PumpFor(50);
-    const RECT rc = control->GetPos();
-    int count = 0;
-    for (int y = rc.top; y < rc.bottom; ++y) {
-      for (int x = rc.left; x < rc.right; ++x) {
-        const DWORD pixel = window_->GetOffscreenPixel(x, y);
-        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-        if (r > 0xC0 && g < 0x80 && b < 0x80)
-          ++count;
-      }
-    }
-    return count;
-  }
+  int RedPixels(ui::Control* control) { return ::RedPixels(window_, control); }
 
   SkinFolder skins_;
   WindowRecord record_;
@@ -327,6 +332,77 @@ TEST_F(RichEditTest, EngineScrollRangeDrivesTheBarAndTheBarScrollsTheEngine) {
   PumpFor(50);
   EXPECT_EQ(bar->GetScrollRange(), 0);
   EXPECT_FALSE(bar->IsVisible());
+}
+
+// A single-line edit that scrolls sideways as the text grows, in a field narrower than a long
+// text, like a company-code field.
+const wchar_t kAutoScrollSkin[] =
+    L"<Window size=\"260,60\" shadowattached=\"false\">"
+    L"<VBox bkcolor=\"re_white\" padding=\"12,15,12,15\">"
+    L"<RichEdit name=\"code\" width=\"stretch\" height=\"30\" multiline=\"false\" "
+    L"autohscroll=\"true\" normaltextcolor=\"re_red\"/>"
+    L"</VBox>"
+    L"</Window>";
+
+// "0123456789" repeated to |count| characters: a text whose visible part tells where it is.
+std::wstring Digits(size_t count) {
+  std::wstring text;
+  for (size_t i = 0; i < count; ++i)
+    text += static_cast<wchar_t>(L'0' + i % 10);
+  return text;
+}
+
+TEST(RichEditAutoScrollTest, TextSetBeforeOrAfterTheFirstLayoutIsInSight) {
+  struct Case {
+    const char* when;
+    bool in_init;
+    std::wstring text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"short text in InitWindow", true, L"acme", true},
+      {"short text after the layout", false, L"acme", true},
+      {"text longer than the field in InitWindow", true, Digits(75), false},
+      {"text longer than the field after the layout", false, Digits(75), false},
+  };
+  ui::GlobalResources::AddTextColor(L"re_white", L"#FFFFFFFF");
+  ui::GlobalResources::AddTextColor(L"re_red", L"#FFFF0000");
+  SkinFolder skins;
+  skins.Write(L"code.xml", kAutoScrollSkin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    WindowRecord record;
+    TestWindow* window = OpenWindow(L"code.xml", &record, 20, 20, [&c](TestWindow* w) {
+      if (c.in_init)
+        dynamic_cast<ui::RichEdit*>(w->FindControl(L"code"))->SetText(c.text);
+    });
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitForFirstPaint(window));
+    auto* edit = dynamic_cast<ui::RichEdit*>(window->FindControl(L"code"));
+    ASSERT_NE(edit, nullptr);
+    if (!c.in_init)
+      edit->SetText(c.text);
+    EXPECT_EQ(edit->GetText(), c.text);
+    EXPECT_GT(RedPixels(window, edit), 20) << "no text in sight";
+    // The caret, at the end of the text, is in the field; a text that fits starts at its left.
+    const RECT field = edit->GetPos();
+    POINTL start = {};
+    POINTL end = {};
+    edit->TxSendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&start), 0, nullptr);
+    edit->TxSendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&end),
+                        static_cast<LPARAM>(c.text.size()), nullptr);
+    EXPECT_GE(end.x, field.left);
+    EXPECT_LE(end.x, field.right);
+    if (c.fits) {
+      EXPECT_EQ(start.x, field.left) << "a text that fits is shown from its start";
+    }
+    if (c.in_init && c.text.size() > 10)
+      SaveOffscreenScreenshot(WinePath(TESSALY_SCREENSHOT_DIR), L"ui_rich_edit_autohscroll_init",
+                              window);
+    const HWND hwnd = window->GetHWND();
+    CloseNow(hwnd, &record);
+    PumpFor(20);
+  }
 }
 
 TEST(ClipboardTextTest, BlocksAreReadUpToTheirNulOrTheirEnd) {

@@ -13,5 +13,7 @@ tessaly_add_test(NAME ui_control_paint_test
 # The same controls built from a skin in a real window on the test display.
 tessaly_add_test(NAME ui_controls_window_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/controls_window_test.cc LIBS ui GUI TIMEOUT 120)
+target_compile_definitions(ui_controls_window_test PRIVATE
+  TESSALY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 tessaly_add_test(NAME ui_control_image_load_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/control_image_load_test.cc LIBS ui)

@@ -17,6 +17,29 @@
 
 namespace ui_window_test {
 
+// A Linux path of the build as Wine sees it.
+inline std::wstring WinePath(const char* unix_path) {
+  std::wstring path = L"Z:";
+  for (const char* p = unix_path; *p != '\0'; ++p)
+    path += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+  return path;
+}
+
+// Saves what |window| last painted (its off-screen bitmap) as |folder|\|name|.png, opaque;
+// the path, or empty.
+inline std::wstring SaveOffscreenScreenshot(const std::wstring& folder, const std::wstring& name,
+                                            const ui::Window* window) {
+  const SIZE size = window->GetOffscreenSize();
+  if (window->GetOffscreenBits() == nullptr || size.cx <= 0 || size.cy <= 0)
+    return std::wstring();
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path = folder + L"\\" + name + L".png";
+  const bool saved = ui_test::SavePng(path, size.cx, size.cy, [window](int x, int y) {
+    return static_cast<Gdiplus::ARGB>(window->GetOffscreenPixel(x, y) | 0xFF000000u);
+  });
+  return saved ? path : std::wstring();
+}
+
 // Runs the thread's messages until |done| or |timeout_ms| passes; true when |done|.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 3000) {
   const DWORD start = ::GetTickCount();

@@ -27,11 +27,6 @@ bool FileExists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void DeleteUpdateFiles() {
-  velt::RemoveFile(GetUserFilePath(kUserFileUpdateFlag));
-  velt::RemoveFile(GetUserFilePath(kUserFileUpdateInstaller));
-}
-
 // Holds the installer open for reading and denies writers, so the file that was checked is the
 // file that starts.
 class LockedFile {
@@ -51,7 +46,20 @@ class LockedFile {
   HANDLE handle_;
 };
 
+// Starts |installer| in update mode; true when it started. Unchecked: only the verified start
+// below calls it.
+bool StartInstaller(const std::wstring& installer) {
+  HINSTANCE result = ::ShellExecuteW(nullptr, L"open", installer.c_str(), L"/tessaly-update=true",
+                                     nullptr, SW_SHOW);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
 }  // namespace
+
+void DeleteUpdateFiles() {
+  velt::RemoveFile(GetUserFilePath(kUserFileUpdateFlag));
+  velt::RemoveFile(GetUserFilePath(kUserFileUpdateInstaller));
+}
 
 int ReadUpdateFlagVersion() {
   std::string text;
@@ -59,11 +67,23 @@ int ReadUpdateFlagVersion() {
   return std::atoi(text.c_str());
 }
 
-bool StartInstaller() {
+bool StartVerifiedInstaller(std::string& reason) {
   const std::wstring installer = GetUserFilePath(kUserFileUpdateInstaller);
-  HINSTANCE result = ::ShellExecuteW(nullptr, L"open", installer.c_str(), L"/tessaly-update=true",
-                                     nullptr, SW_SHOW);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  // Held until the installer has started, so the file that was checked is the file that runs.
+  LockedFile file(installer);
+  if (!file.valid()) {
+    reason = "cannot be opened: " + std::to_string(::GetLastError());
+    return false;
+  }
+  if (!IsTrustedInstaller(file.get(), installer,
+                          ServerConf::GetInstance()->GetUpdateSignerSha256(), reason))
+    return false;
+  orbanel_util::ExecuteUpdate* update = orbanel_util::ExecuteUpdate::GetInstance();
+  update->update_pending = true;
+  if (StartInstaller(installer)) return true;
+  update->update_pending = false;
+  reason = "did not start: " + std::to_string(::GetLastError());
+  return false;
 }
 
 bool CheckLocalUpdate() {
@@ -75,23 +95,9 @@ bool CheckLocalUpdate() {
   VLOG(LV_APP, "check local update flag version : %d, client_ver: %d", flag_version,
        client_version);
   if (client_version < flag_version) {
-    bool started = false;
-    {
-      LockedFile file(installer);
-      std::string reason;
-      if (!file.valid()) {
-        VLOG(LV_ERR, "update installer cannot be opened: %lu", ::GetLastError());
-      } else if (!IsTrustedInstaller(file.get(), installer,
-                                     ServerConf::GetInstance()->GetUpdateSignerSha256(), reason)) {
-        VLOG(LV_ERR, "update installer refused: %s", reason.c_str());
-      } else {
-        orbanel_util::ExecuteUpdate::GetInstance()->update_pending = true;
-        started = StartInstaller();
-        if (!started) VLOG(LV_ERR, "update installer did not start: %lu", ::GetLastError());
-      }
-    }
-    if (started) return true;
-    orbanel_util::ExecuteUpdate::GetInstance()->update_pending = false;
+    std::string reason;
+    if (StartVerifiedInstaller(reason)) return true;
+    VLOG(LV_ERR, "update installer refused: %s", reason.c_str());
   }
   DeleteUpdateFiles();
   return false;

@@ -1,6 +1,8 @@
 #ifndef APP_UTILS_LOCAL_UPDATE_H_
 #define APP_UTILS_LOCAL_UPDATE_H_
 
+#include <string>
+
 namespace orbanel_util {
 
 // The process-wide update starter: remembers that a newer installer is being started.
@@ -20,8 +22,14 @@ class ExecuteUpdate {
 // two files is missing.
 bool CheckLocalUpdate();
 
-// Starts "update.exe" of the user-data folder in update mode; true when it started.
-bool StartInstaller();
+// The one way a downloaded installer runs: "update.exe" of the user-data folder is held open
+// against writers, must be signed by the signer pinned in the server configuration, and is then
+// started in update mode with the update marked pending. False with |reason| when it is refused
+// or does not start (nothing pending then); the files are left for the caller to delete.
+bool StartVerifiedInstaller(std::string& reason);
+
+// Deletes the downloaded installer and its "update_flag".
+void DeleteUpdateFiles();
 
 // The version code in "update_flag" (its leading number, 0 without one or without the file).
 int ReadUpdateFlagVersion();

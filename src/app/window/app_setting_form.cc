@@ -7,7 +7,6 @@
 #include "app/utils/server_conf.h"
 #include "app/window/auto_start.h"
 #include "app/window/hot_key_registry.h"
-#include "app/window/later_windows_placeholder.h"
 #include "app/window/main_browser.h"
 #include "app/window/open_window.h"
 #include "app/window/tray_chat_item.h"
@@ -19,8 +18,6 @@
 #include "ui/core/box.h"
 
 namespace {
-
-constexpr int kSpeedFileDeleteDelayMs = 200;
 
 AppSettingForm* FindSettingForm() { return FindOpenWindow<AppSettingForm>(L"AppSettingForm"); }
 
@@ -288,13 +285,7 @@ void AppSettingForm::StartSpeedTest() {
   };
   HttpRequest request(
       address, velt::UTF16ToUTF8(file),
-      [file](bool, int) {
-        // The library may still hold the file while it reports the end: delete it a moment
-        // later on the file thread.
-        CefPostDelayedTask(TID_FILE_BACKGROUND,
-                           base::Bind([file] { ::DeleteFileW(file.c_str()); }),
-                           kSpeedFileDeleteDelayMs);
-      },
+      [file](bool, int) { ::DeleteFileW(file.c_str()); },
       nullptr,
       [post](double, double download) {
         if (download > 0)

@@ -17,14 +17,10 @@ T* FindOpenWindow(const wchar_t* class_and_id) {
   return window != nullptr && ::IsWindow(window->GetHWND()) ? dynamic_cast<T*>(window) : nullptr;
 }
 
-// Shows or hides the control |name| of |window|. A box shown again does not yet tell its
-// children that their parent is visible, so they are told here (the panels that this is used
-// for always sit in a visible parent).
+// Shows or hides the control |name| of |window|; nothing when the skin has no such control.
 inline void ShowNamedControl(ui::Window* window, const wchar_t* name, bool visible) {
-  if (ui::Control* control = window->FindControl(name)) {
+  if (ui::Control* control = window->FindControl(name))
     control->SetVisible(visible);
-    control->SetVisibleByParent(true);
-  }
 }
 
 #endif  // APP_WINDOW_OPEN_WINDOW_H_

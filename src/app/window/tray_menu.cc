@@ -1,7 +1,8 @@
 #include "app/window/tray_menu.h"
 
 #include "app/service/setting_service.h"
-#include "app/window/later_windows_placeholder.h"
+#include "app/window/about_wnd.h"
+#include "app/window/app_setting_form.h"
 #include "app/window/tray_chat_item.h"
 #include "app/window/window_ex.h"
 #include "app/window/windows_manager.h"
@@ -66,9 +67,14 @@ ui::CMenuWnd* ShowTrayMenu(MainTrayMenuDelegate* delegate, int x, int y) {
   OnChosen(menu, L"chat_helper", [] { tray_chat_item::Toggle(); });
   OnChosen(menu, L"display_main", [] { WindowsManager::GetInstance()->ActivateMainWindow(); });
   OnChosen(menu, L"switch_realm", [] { WindowsManager::GetInstance()->ShowDomainWnd(true); });
-  OnChosen(menu, L"set", [] { ShowSingleWindow(L"AppSettingForm", L"设置", &NewAppSettingForm); });
-  OnChosen(menu, L"about",
-           [] { ShowSingleWindow(L"AboutWnd", L"关于CorvaneTessaly", &NewAboutWnd); });
+  OnChosen(menu, L"set", [] {
+    ShowSingleWindow(L"AppSettingForm", L"设置",
+                     []() -> WindowEx* { return new AppSettingForm(); });
+  });
+  OnChosen(menu, L"about", [] {
+    ShowSingleWindow(L"AboutWnd", L"关于CorvaneTessaly",
+                     []() -> WindowEx* { return new AboutWnd(); });
+  });
   OnChosen(menu, L"quit", [] {
     if (menu_delegate != nullptr)
       menu_delegate->OnQuit();

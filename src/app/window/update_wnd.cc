@@ -2,7 +2,7 @@
 
 #include "app/service/http_call.h"
 #include "app/utils/app_util.h"
-#include "app/utils/local_update_placeholder.h"
+#include "app/utils/local_update.h"
 #include "app/utils/server_conf.h"
 #include "app/utils/update_url_check.h"
 #include "app/window/main_browser.h"
@@ -149,8 +149,7 @@ void UpdateWnd::StartInstallerAndQuit() {
   if (!StartVerifiedInstaller(reason)) {
     // A refused installer is never tried again: it is gone, and so is the flag that names it.
     VLOG(LV_ERR, "update installer not started: %s", reason.c_str());
-    velt::RemoveFile(GetUserFilePath(kUserFileUpdateInstaller));
-    velt::RemoveFile(GetUserFilePath(kUserFileUpdateFlag));
+    DeleteUpdateFiles();
     ShowFailure(L"安装包校验失败，请重新下载");
     return;
   }

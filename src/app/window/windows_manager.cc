@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/utils/js_string_escape.h"
-#include "app/window/later_windows_placeholder.h"
+#include "app/window/domain_wnd.h"
 #include "app/window/main_browser.h"
 #include "app/window/notice_wnd.h"
 #include "app/window/tray_icon.h"
@@ -174,7 +174,8 @@ void WindowsManager::RemoveTrayIcon() { TrayIcon::GetInstance()->Remove(); }
 
 void WindowsManager::ShowDomainWnd(bool switching) {
   if (ui::WindowImplBase* window = GetWindow(L"DomainWnd", L"DomainWnd")) {
-    SetDomainWndSwitching(window, switching);
+    if (auto* domain = dynamic_cast<DomainWnd*>(window))
+      domain->set_switching(switching);
     if (auto* title = dynamic_cast<ui::Label*>(window->FindControl(L"title")))
       title->SetText(switching ? L"切换域名" : L"请输入域名");
     HWND hwnd = window->GetHWND();
@@ -186,9 +187,7 @@ void WindowsManager::ShowDomainWnd(bool switching) {
     }
     return;
   }
-  WindowEx* window = NewDomainWnd(switching);
-  if (window == nullptr)
-    return;
+  WindowEx* window = new DomainWnd(switching);
   HWND owner = switching ? nullptr : main_browser::GetHostWindow();
   HWND hwnd = window->Create(owner, L"CorvaneTessaly", kShellWindowStyle, 0, true);
   if (hwnd == nullptr) {

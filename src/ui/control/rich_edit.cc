@@ -725,7 +725,7 @@ void RichEdit::SetPos(const RECT& rect) {
     return;
   const RECT text = GetTextRect();
   if (host_ != nullptr)
-    host_->SetClientRect(text);
+    SetTextArea(text);
   const RECT p = scroll_bar_padding_;
   if (vertical_bar_ && vertical_bar_->GetScrollRange() != 0) {
     vertical_bar_->SetPos(RECT{rect_.right - p.right - vertical_bar_->GetFixedWidth(),
@@ -815,6 +815,20 @@ void RichEdit::PaintPromptText(HDC dc) {
 
 void RichEdit::SendScroll(UINT message, WORD code, WORD position) {
   TxSendMessage(message, MAKEWPARAM(code, position), 0, nullptr);
+}
+
+void RichEdit::SetTextArea(const RECT& text) {
+  const RECT old = host_->GetClientRect();
+  host_->SetClientRect(text);
+  if ((style_ & ES_AUTOHSCROLL) == 0 || text.right - text.left == old.right - old.left)
+    return;
+  // The engine keeps the sideways scroll it worked out for the old width: a text set before
+  // the first layout (no width at all) stays scrolled past its end, out of sight. Make it take
+  // the new width now, start from the left edge and scroll only as far as the caret needs.
+  host_->GetTextServices()->OnTxPropertyBitsChange(TXTBIT_CLIENTRECTCHANGE,
+                                                   TXTBIT_CLIENTRECTCHANGE);
+  SendScroll(WM_HSCROLL, SB_LEFT);
+  TxSendMessage(EM_SCROLLCARET, 0, 0, nullptr);
 }
 
 void RichEdit::SetScrollPos(SIZE pos) {

@@ -117,6 +117,9 @@ class RichEdit : public ScrollableBox, public IUIMessageFilter {
   void ActivateInPlace();
   int GetTextLength();
   void SendScroll(UINT message, WORD code, WORD position = 0);
+  // Gives the engine a text area of |text|; a sideways-scrolling edit whose area changed width
+  // scrolls its view again for the new width.
+  void SetTextArea(const RECT& text);
 
   CTxtWinHost* host_ = nullptr;
   bool want_tab_ = true;

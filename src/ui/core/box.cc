@@ -81,13 +81,28 @@ RECT Box::GetContentPos() const {
 void Box::SetVisibleAnimated(bool visible) {
   auto alive = GetWeakFlag();
   Control::SetVisibleAnimated(visible);
-  for (size_t i = 0; !alive.expired() && i < items_.size(); ++i)
-    items_[i]->SetVisibleByParent(IsVisible());
+  if (!alive.expired())
+    PassVisibilityToChildren();
 }
 
 void Box::SetVisibleByParent(bool visible) {
   auto alive = GetWeakFlag();
   Control::SetVisibleByParent(visible);
+  if (!alive.expired())
+    PassVisibilityToChildren();
+}
+
+void Box::SetVisible(bool visible) {
+  if (visible_ == visible)
+    return;
+  auto alive = GetWeakFlag();
+  Control::SetVisible(visible);
+  if (!alive.expired())
+    PassVisibilityToChildren();
+}
+
+void Box::PassVisibilityToChildren() {
+  auto alive = GetWeakFlag();
   // Focus listeners run on the way may change the tree: re-check after each child.
   for (size_t i = 0; !alive.expired() && i < items_.size(); ++i)
     items_[i]->SetVisibleByParent(IsVisible());

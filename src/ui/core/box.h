@@ -44,6 +44,9 @@ class Box : public Control, public IContainer {
   void SetPos(const RECT& rect) override;
   void SetVisibleAnimated(bool visible) override;
   void SetVisibleByParent(bool visible) override;
+  // The control's own visibility, passed on to the children as their parent's, so a box that
+  // started hidden shows its children once shown.
+  void SetVisible(bool visible = true) override;
   void SetEnabled(bool enabled) override;
   Control* FindControl(const FindControlProc& proc, void* data, UINT flags,
                        POINT scroll_offset = POINT{0, 0}) override;
@@ -95,6 +98,8 @@ class Box : public Control, public IContainer {
  protected:
   // Deletes a removed child, through the window's delayed clean-up when asked.
   void DestroyChild(Control* control);
+  // Tells every child whether its parent (this box) is now visible.
+  void PassVisibilityToChildren();
 
   EventMap markup_bubbled_events_;
   std::unique_ptr<Layout> layout_;

@@ -75,6 +75,9 @@ class ReportingSink : public httpcore::ResponseSink {
     return true;
   }
 
+  // Closes the download file, so that whoever gets the completion can move or delete it.
+  void CloseFile() { file_.reset(); }
+
   void ReportTransfer(uint64_t now) {
     if (!r_->reports.transfer || !got_head)
       return;
@@ -152,6 +155,7 @@ void Request::Run() {
 
   ReportingSink sink(this, start);
   const httpcore::NetError error = httpcore::Exchange(exchange, &sink);
+  sink.CloseFile();
   const uint64_t end = ::GetTickCount64();
   sink.ReportTransfer(end);
 

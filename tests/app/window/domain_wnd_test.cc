@@ -212,6 +212,17 @@ TEST_F(DomainWndTest, SwitchingShowsTheCurrentCodeAndScheme) {
   EXPECT_TRUE(dynamic_cast<ui::CheckBox*>(Find(L"useHttps"))->IsSelected());
   EXPECT_EQ(L"切换域名", dynamic_cast<ui::Label*>(Find(L"title"))->GetText());
   PumpFor(300);
+  // The code set while the window was being built is drawn in its field.
+  const RECT field = Edit()->GetPos();
+  int dark = 0;
+  for (int y = field.top; y < field.bottom; ++y) {
+    for (int x = field.left; x < field.right; ++x) {
+      const DWORD pixel = window_->GetOffscreenPixel(x, y);
+      if (((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80)
+        ++dark;
+    }
+  }
+  EXPECT_GT(dark, 20);
   shell_test::SaveWindowScreenshot(L"domain_wnd_switching", window_);
 }
 

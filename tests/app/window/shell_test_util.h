@@ -23,13 +23,7 @@ namespace shell_test {
 using ui_window_test::PumpFor;
 using ui_window_test::PumpUntil;
 
-// A Linux path of the build as Wine sees it.
-inline std::wstring WinePath(const char* unix_path) {
-  std::wstring path = L"Z:";
-  for (const char* p = unix_path; *p != '\0'; ++p)
-    path += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  return path;
-}
+using ui_window_test::WinePath;
 
 // The client's skins and language strings, once per process.
 inline void StartResources() {

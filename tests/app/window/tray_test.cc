@@ -9,7 +9,6 @@
 
 #include "app/service/setting_service.h"
 #include "app/window/fake_main_browser.h"
-#include "app/window/later_windows_placeholder.h"
 #include "app/window/tray_chat_item.h"
 #include "app/window/shell_test_util.h"
 #include "app/window/tray_icon.h"

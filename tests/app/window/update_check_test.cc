@@ -1,5 +1,6 @@
 // The update check, its reply table and the update window: the download with its progress, the
-// flag file, the install face only after completion, the refused installer and the retry.
+// flag file, the install face only after completion, the signed installer that starts and closes
+// the client, the refused installer and the retry.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include "app/app_test_util.h"
 #include "app/utils/update_check_state.h"
 #include "app/utils/app_util.h"
+#include "app/utils/local_update.h"
 #include "app/window/about_wnd.h"
 #include "app/window/fake_main_browser.h"
 #include "app/window/server_window_test_util.h"
@@ -109,6 +111,13 @@ TEST(UpdateCheckTest, AutomaticOfferOpensOnlyForANewerVersion) {
   EXPECT_EQ(24, known);  // set once, kept
 }
 
+// The SHA-256 of the test signer's certificate that signed the probe installers.
+std::string TestSignerSha256() {
+  std::string text;
+  velt::ReadWholeFile(shell_test::WinePath(TESSALY_PROBE_DIR) + L"signer.sha256", text);
+  return text.substr(0, text.find_first_of(" \r\n"));
+}
+
 std::string InstallerBytes() {
   std::string bytes = "MZ";
   for (int i = 0; i < 200000; ++i)
@@ -120,13 +129,17 @@ class UpdateWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string base = "http://127.0.0.1:" + std::to_string(Server().port());
+    const std::string signer = TestSignerSha256();
+    ASSERT_EQ(64u, signer.size());
     ASSERT_TRUE(server_window_test::StartServerConf(
-        "\"updateAllowHttp\":true,\"checkUpdateAddress\":\"" + base +
-        "/api/version/pc/check?version=%d&code=%s\","));
+        "\"updateAllowHttp\":true,\"updateSignerSha256\":\"" + signer +
+        "\",\"checkUpdateAddress\":\"" + base + "/api/version/pc/check?version=%d&code=%s\","));
     shell_test::StartResources();
     shell_test::StartEngine();
     fake_main_browser::Reset();
     WindowsManager::GetInstance()->force_quit = false;
+    WindowsManager::GetInstance()->exit_requested = false;
+    orbanel_util::ExecuteUpdate::GetInstance()->update_pending = false;
     installer_url_ = base + "/download/update.exe";
   }
   void TearDown() override {
@@ -229,6 +242,32 @@ TEST_F(UpdateWndTest, AnUnverifiedInstallerIsRefusedDeletedAndTheClientStays) {
   EXPECT_FALSE(app_test::FileExists(Flag()));
   EXPECT_TRUE(::IsWindow(fake_main_browser::host));
   EXPECT_FALSE(WindowsManager::GetInstance()->force_quit);
+}
+
+TEST_F(UpdateWndTest, ASignedInstallerStartsInUpdateModeAndTheClientCloses) {
+  // The probe installer, signed by the pinned signer, writes its command line to this file.
+  const std::wstring started = data_.root() + L"\\probe_started.txt";
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TESSALY_PROBE_FILE", started.c_str()));
+  const std::wstring signed_probe = shell_test::WinePath(TESSALY_PROBE_DIR) + L"update_signed.exe";
+  ASSERT_TRUE(::CopyFileW(signed_probe.c_str(), Installer().c_str(), FALSE));
+  ASSERT_TRUE(WriteUpdateFlag(25));
+  OpenUpdateWindow(25, "2.5.0", installer_url_, false);
+  Window()->ShowDownloadDone();
+  PumpFor(200);
+  Click(L"btn_install");
+  ASSERT_TRUE(PumpUntil([&] { return app_test::FileExists(started); }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(fake_main_browser::host); }, 5000))
+      << "the main window is asked to close";
+  std::string line;
+  ASSERT_TRUE(PumpUntil([&] { return velt::ReadWholeFile(started, line) && !line.empty(); }, 5000));
+  EXPECT_EQ(0u, line.find("started /tessaly-update=true")) << line;
+  EXPECT_TRUE(WindowsManager::GetInstance()->force_quit);
+  EXPECT_TRUE(WindowsManager::GetInstance()->exit_requested);
+  EXPECT_TRUE(orbanel_util::ExecuteUpdate::GetInstance()->update_pending);
+  // The started installer replaces the files; the client leaves them.
+  EXPECT_TRUE(app_test::FileExists(Installer()));
+  EXPECT_TRUE(app_test::FileExists(Flag()));
+  ::SetEnvironmentVariableW(L"TESSALY_PROBE_FILE", nullptr);
 }
 
 TEST_F(UpdateWndTest, AFailedDownloadOffersARetry) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -38,11 +39,15 @@ struct Outcome {
   std::vector<std::string> events;
   DWORD completion_thread = 0;
   bool reports_after_completion = false;
+  // Runs inside the completion, on the library's thread.
+  std::function<void()> in_completion;
   std::vector<std::vector<double>> progress, speed, transfer;
 
-  bool Wait(int timeout_ms = 20000) {
+  // Waits for |count| completions in all.
+  bool Wait(int timeout_ms = 20000, int count = 1) {
     std::unique_lock<std::mutex> g(lock);
-    return cv.wait_for(g, std::chrono::milliseconds(timeout_ms), [&] { return completions > 0; });
+    return cv.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                       [&] { return completions >= count; });
   }
   void Report(std::vector<std::vector<double>>* list, std::vector<double> values) {
     std::lock_guard<std::mutex> g(lock);
@@ -57,6 +62,8 @@ struct Outcome {
     status = s;
     body = b ? b : "<null>";
     completion_thread = ::GetCurrentThreadId();
+    if (in_completion)
+      in_completion();
     cv.notify_all();
   }
 };
@@ -223,6 +230,25 @@ TEST_F(WeftTest, DownloadWritesFileWithReportsBeforeCompletion) {
   EXPECT_LT(out.transfer[0][3], 20000);
 }
 
+TEST_F(WeftTest, DownloadFileIsClosedWhenTheCompletionRuns) {
+  test_util::ScopedTempDir dir;
+  const std::string payload(3000, 'q');
+  server_.Add("/file", {200, payload});
+  const std::wstring got = dir.File(L"got.bin");
+  const std::wstring moved = dir.File(L"moved.bin");
+  Outcome out;
+  bool moved_in_completion = false;
+  out.in_completion = [&] { moved_in_completion = ::MoveFileW(got.c_str(), moved.c_str()) != 0; };
+  int handle = tovn_http_create_download_file_request(server_.Url("/file").c_str(),
+                                                      Narrow(got).c_str(), &OnCompletion, &out);
+  ASSERT_EQ(handle, tovn_http_post_request(handle));
+  ASSERT_TRUE(out.Wait());
+  EXPECT_TRUE(out.ok);
+  EXPECT_TRUE(moved_in_completion) << "the library still held the file";
+  EXPECT_EQ(payload, ReadFile(moved)) << "the whole body was written before the completion";
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(got.c_str()));
+}
+
 TEST_F(WeftTest, DownloadToUnwritableFileFails) {
   server_.Add("/file", {200, "x"});
   Outcome out;
@@ -279,6 +305,8 @@ TEST_F(WeftTest, IdsAreNeverReusedAndBadArgumentsMakeNoRequest) {
   int next = tovn_http_create_request(server_.Url("/a").c_str(), nullptr, 0, &OnResponse, &second);
   EXPECT_GT(next, handle);
   tovn_http_remove_request(next);
+  // The removed request completes on a thread of the library: not after |second| is gone.
+  EXPECT_TRUE(second.Wait(20000, 2));
 }
 
 TEST(WeftLifecycleTest, UninitCancelsJoinsAndRefusesNewRequests) {

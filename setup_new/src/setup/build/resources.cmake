@@ -1,5 +1,5 @@
 # The installer's resources: the payload "ZIP" 132 (a 7z archive of the client's files under
-# "release/"), the skin archive "ZIP" 133 (a ZIP of res/) and the icon, in the object library
+# "release/": the folders themes/, lang/ and res/ and the shipped programs and libraries), the skin archive "ZIP" 133 (a ZIP of res/) and the icon, in the object library
 # setup_resources that the setup programs link.
 #
 # A shipped program joins the payload with
@@ -12,7 +12,15 @@ set(SKIN_ZIP ${CMAKE_CURRENT_BINARY_DIR}/skin.zip)
 set(SETUP_ICON ${CMAKE_CURRENT_LIST_DIR}/setup.ico)
 set(MAKE_PAYLOAD ${CMAKE_CURRENT_LIST_DIR}/make_payload.sh)
 
-file(GLOB_RECURSE PAYLOAD_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/themes/* ${CMAKE_SOURCE_DIR}/lang/*)
+set(PAYLOAD_FOLDERS themes lang res)
+set(PAYLOAD_DATA)
+set(copy_folders)
+foreach(folder IN LISTS PAYLOAD_FOLDERS)
+  file(GLOB_RECURSE folder_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*)
+  list(APPEND PAYLOAD_DATA ${folder_files})
+  list(APPEND copy_folders COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/${folder}
+       ${PAYLOAD_STAGE}/release/${folder})
+endforeach()
 get_property(payload_targets GLOBAL PROPERTY TESSALY_PAYLOAD_TARGETS)
 set(copy_programs)
 foreach(t IN LISTS payload_targets)
@@ -22,8 +30,7 @@ endforeach()
 add_custom_command(OUTPUT ${PAYLOAD_7Z}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PAYLOAD_STAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PAYLOAD_STAGE}/release
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/themes ${PAYLOAD_STAGE}/release/themes
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/lang ${PAYLOAD_STAGE}/release/lang
+  ${copy_folders}
   ${copy_programs}
   COMMAND ${MAKE_PAYLOAD} ${PAYLOAD_7Z} ${PAYLOAD_STAGE}
   DEPENDS ${PAYLOAD_DATA} ${payload_targets} ${MAKE_PAYLOAD}
