@@ -1,5 +1,7 @@
 #include "uikit/gaussian_blur.h"
 
+#include <windows.h>
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -24,17 +26,49 @@ struct Scratch {
   AlignedBuffer image;
   size_t bytes = 0;
 };
-thread_local Scratch g_scratch;
 
-float* ScratchImage(size_t bytes) {
-  if (g_scratch.bytes < bytes) {
-    g_scratch.image.reset();
-    g_scratch.bytes = 0;
-    g_scratch.image = AllocateFloats(bytes);
-    if (g_scratch.image)
-      g_scratch.bytes = bytes;
+void WINAPI FreeScratch(void* scratch) {
+  delete static_cast<Scratch*>(scratch);
+}
+
+// Each thread's Scratch hangs off a fiber-local slot whose callback frees it when the thread
+// ends. Not a thread_local object with a destructor: with this toolchain's emulated
+// thread-local storage such a destructor runs at thread exit after the object's own storage
+// has been freed, and a fault there leaves the threading runtime's key lock held, so the
+// process hangs in exit. FLS_OUT_OF_INDEXES when the system has no slot left.
+DWORD ScratchSlot() {
+  static const DWORD slot = ::FlsAlloc(&FreeScratch);
+  return slot;
+}
+
+// This thread's Scratch, made on first use; null without a slot.
+Scratch* ThreadScratch() {
+  const DWORD slot = ScratchSlot();
+  if (slot == FLS_OUT_OF_INDEXES)
+    return nullptr;
+  if (auto* scratch = static_cast<Scratch*>(::FlsGetValue(slot)))
+    return scratch;
+  auto scratch = std::make_unique<Scratch>();
+  if (!::FlsSetValue(slot, scratch.get()))
+    return nullptr;
+  return scratch.release();
+}
+
+// A float picture of |bytes|: this thread's kept one, or |fallback| when none can be kept.
+float* ScratchImage(size_t bytes, AlignedBuffer* fallback) {
+  Scratch* scratch = ThreadScratch();
+  if (scratch == nullptr) {
+    *fallback = AllocateFloats(bytes);
+    return fallback->get();
   }
-  return g_scratch.image.get();
+  if (scratch->bytes < bytes) {
+    scratch->image.reset();
+    scratch->bytes = 0;
+    scratch->image = AllocateFloats(bytes);
+    if (scratch->image)
+      scratch->bytes = bytes;
+  }
+  return scratch->image.get();
 }
 
 // One recurrence over |count| elements of four floats, |step| groups apart in |data|. The sum of
@@ -128,7 +162,8 @@ void GaussianBlur(bool use_vector, int w, int h, int stride, float sigma, const 
       AllocateFloats(static_cast<size_t>(std::max(w, h) + 16) * 16 * kColumnStrip);
   if (!line)
     return;
-  float* image = ScratchImage((static_cast<size_t>(w) * h + 4) * 16);
+  AlignedBuffer unkept;
+  float* image = ScratchImage((static_cast<size_t>(w) * h + 4) * 16, &unkept);
   if (image == nullptr) {
     std::fputs("memory alloc error\r\n", stdout);
     return;
@@ -145,6 +180,11 @@ void GaussianBlur(bool use_vector, int w, int h, int stride, float sigma, const 
 }
 
 void ReleaseBlurScratch() {
-  g_scratch.image.reset();
-  g_scratch.bytes = 0;
+  const DWORD slot = ScratchSlot();
+  if (slot == FLS_OUT_OF_INDEXES)
+    return;
+  if (auto* scratch = static_cast<Scratch*>(::FlsGetValue(slot))) {
+    scratch->image.reset();
+    scratch->bytes = 0;
+  }
 }

@@ -32,14 +32,26 @@ bool Meets(const RECT& a, const RECT& b) {
   return ::IntersectRect(&overlap, &a, &b) != FALSE;
 }
 
-// The fonts made while a ScopedTextFontCache lives, by their logical font and resolution.
+// A font made while a ScopedTextFontCache lives, by its logical font and resolution.
 struct CachedTextFont {
   LOGFONTW log_font;
   int dpi;
   std::unique_ptr<Gdiplus::Font> font;
 };
-thread_local std::vector<CachedTextFont> g_text_fonts;
-thread_local bool g_text_font_cache_active = false;
+
+}  // namespace
+
+struct TextFontCache {
+  std::vector<CachedTextFont> fonts;
+};
+
+namespace {
+
+// The calling thread's active cache, owned by its outermost ScopedTextFontCache. Only a plain
+// pointer is thread-local: with this toolchain's emulated thread-local storage, the destructor
+// of a thread_local object runs at thread exit after the object's own storage has been freed,
+// and a fault there leaves the threading runtime's key lock held, so the process hangs in exit.
+thread_local TextFontCache* g_text_font_cache = nullptr;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
@@ -57,21 +69,21 @@ TextFont MakeFont(HDC dc, int font_index) {
     result.font = result.owned.get();
     return result;
   }
-  if (!g_text_font_cache_active) {
+  if (g_text_font_cache == nullptr) {
     result.owned = std::make_unique<Gdiplus::Font>(dc, &log_font);
     result.font = result.owned.get();
     return result;
   }
+  std::vector<CachedTextFont>& fonts = g_text_font_cache->fonts;
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  for (CachedTextFont& cached : g_text_fonts) {
+  for (CachedTextFont& cached : fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
       return result;
     }
   }
-  g_text_fonts.push_back(
-      CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
-  result.font = g_text_fonts.back().font.get();
+  fonts.push_back(CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
+  result.font = fonts.back().font.get();
   return result;
 }
 
@@ -140,15 +152,16 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 // ---------------------------------------------------------------------------------------------
 // ScopedTextFontCache
 
-ScopedTextFontCache::ScopedTextFontCache() : outermost_(!g_text_font_cache_active) {
-  g_text_font_cache_active = true;
+ScopedTextFontCache::ScopedTextFontCache() {
+  if (g_text_font_cache != nullptr)
+    return;
+  owned_ = std::make_unique<TextFontCache>();
+  g_text_font_cache = owned_.get();
 }
 
 ScopedTextFontCache::~ScopedTextFontCache() {
-  if (!outermost_)
-    return;
-  g_text_fonts.clear();
-  g_text_font_cache_active = false;
+  if (owned_)
+    g_text_font_cache = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
