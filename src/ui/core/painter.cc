@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/core/global_resources.h"
+#include "ui/core/opaque_fill.h"
 #include "ui/utils/gdiplus_include.h"
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
@@ -240,6 +241,8 @@ void Painter::DrawColor(HDC dc, const RECT& rect, DWORD color, BYTE fade) {
     const DWORD alpha = (color >> 24) * fade / 255;
     argb = (alpha << 24) | (color & 0x00FFFFFF);
   }
+  if (FillOpaqueDirect(dc, rect, argb))
+    return;
   Gdiplus::Graphics graphics(dc);
   Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
   graphics.FillRectangle(&brush, static_cast<Gdiplus::REAL>(rect.left),
