@@ -336,6 +336,48 @@ TEST_F(WindowTest, FadeInRunsOncePerRoot) {
   CloseNow(hwnd, &record);
 }
 
+// Counts the paints of its own area.
+class PaintCounter : public ui::Control {
+ public:
+  void Paint(HDC dc, const RECT& paint) override {
+    ++paints;
+    ui::Control::Paint(dc, paint);
+  }
+  static inline int paints = 0;
+};
+
+TEST_F(WindowTest, FadeStepsPutTheFinishedImageUpAgain) {
+  PaintCounter::paints = 0;
+  TestWindow::extra_controls = [](const std::wstring& name) -> ui::Control* {
+    return name == L"PaintCounter" ? new PaintCounter() : nullptr;
+  };
+  skins_.Write(L"fade_steps.xml",
+               L"<Window size=\"100,80\"><VBox bkcolor=\"white\"><PaintCounter name=\"c\"/>"
+               L"</VBox></Window>");
+  WindowRecord record;
+  TestWindow* window = OpenWindow(L"fade_steps.xml", &record);
+  TestWindow::extra_controls = nullptr;
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  ASSERT_TRUE(PumpUntil([window] { return window->GetWindowAlpha() == 255; }, 2000));
+  PumpFor(50);
+  const int painted = PaintCounter::paints;
+  ASSERT_GT(painted, 0);
+
+  // Nothing changed in the tree: a new alpha needs no paint.
+  window->SetWindowAlpha(128);
+  PumpFor(50);
+  EXPECT_EQ(window->GetWindowAlpha(), 128);
+  EXPECT_EQ(PaintCounter::paints, painted);
+
+  // A change waits to be painted: the step paints it.
+  window->FindControl(L"c")->Invalidate();
+  window->SetWindowAlpha(200);
+  EXPECT_TRUE(PumpUntil([painted] { return PaintCounter::paints > painted; }, 1000));
+  EXPECT_EQ(window->GetWindowAlpha(), 200);
+  CloseNow(window->GetHWND(), &record);
+}
+
 // Takes every key-down and mouse move.
 class GreedyFilter : public ui::IUIMessageFilter {
  public:
