@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,14 +39,18 @@ struct CachedTextFont {
   LOGFONTW log_font;
   int dpi;
   std::unique_ptr<Gdiplus::Font> font;
+  // The height of one line of the sample text in this font; negative until measured.
+  Gdiplus::REAL line_height = -1;
 };
-thread_local std::vector<CachedTextFont> g_text_fonts;
+// A deque: the entries stay where they are while later fonts are added.
+thread_local std::deque<CachedTextFont> g_text_fonts;
 thread_local bool g_text_font_cache_active = false;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
   std::unique_ptr<Gdiplus::Font> owned;
   Gdiplus::Font* font = nullptr;
+  Gdiplus::REAL* line_height = nullptr;  // the cache's slot for a lent font
 };
 
 // The font of a list entry, or the device context's current font when there is none.
@@ -67,13 +72,28 @@ TextFont MakeFont(HDC dc, int font_index) {
   for (CachedTextFont& cached : g_text_fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
+      result.line_height = &cached.line_height;
       return result;
     }
   }
   g_text_fonts.push_back(
       CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
   result.font = g_text_fonts.back().font.get();
+  result.line_height = &g_text_fonts.back().line_height;
   return result;
+}
+
+// The height of one line of the sample text in |font|: measured once while the font cache
+// lends the font, since every single-line measure asks for it.
+Gdiplus::REAL LineHeight(Gdiplus::Graphics& graphics, const TextFont& font,
+                         const Gdiplus::StringFormat* format) {
+  if (font.line_height != nullptr && *font.line_height >= 0)
+    return *font.line_height;
+  Gdiplus::RectF line;
+  graphics.MeasureString(kLineSample, -1, font.font, Gdiplus::RectF(0, 0, 0, 0), format, &line);
+  if (font.line_height != nullptr)
+    *font.line_height = line.Height;
+  return line.Height;
 }
 
 // Copies of the generic typographic format, the base of every text call.
@@ -331,12 +351,9 @@ RECT Painter::MeasureText(HDC dc, const std::wstring& text, int font_index, UINT
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, unlimited,
                            format.get(), &bounds);
   } else {
-    Gdiplus::REAL height = 0;
-    if (style & DT_SINGLELINE) {
-      Gdiplus::RectF line;
-      graphics.MeasureString(kLineSample, -1, font.font, unlimited, format.get(), &line);
-      height = line.Height;
-    }
+    // The format here depends on the single-line flag alone, so one line height per font.
+    const Gdiplus::REAL height =
+        (style & DT_SINGLELINE) ? LineHeight(graphics, font, format.get()) : 0;
     const Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(width), height);
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, layout,
                            format.get(), &bounds);
