@@ -1,6 +1,7 @@
 // Opening a 4000 x 3000 JPEG in the picture viewer up to its first paint (through the manager,
 // as the page's request does, with the file already downloaded), beside GDI+ decoding the same
-// file alone in the same run (goal: at most 1.5 times).
+// file alone in the same run (goal: at most 1.5 times). Also the step that dominated it: scaling
+// the decoded picture to the size it is fitted at, our area average beside GDI+ bilinear.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "ui/utils/gdiplus_include.h"
 #include "uikit/image_view/image_view_form.h"
 #include "uikit/image_view/image_view_manager.h"
+#include "uikit/image_view/scaled_picture.h"
+#include "uikit/image_view/ui_image_view.h"
 #include "uikit/save_bitmap.h"
 
 namespace {
@@ -65,6 +68,26 @@ void OpenInViewer(const std::wstring& path) {
   ImageViewManager::GetInstance()->GetForm()->Paint();
 }
 
+// GDI+ bilinear scaling into a new 32-bit bitmap.
+void ScaleByGdiplus(Gdiplus::Image* image, int width, int height) {
+  Gdiplus::Bitmap scaled(width, height, PixelFormat32bppARGB);
+  Gdiplus::Graphics graphics(&scaled);
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
+  graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  graphics.DrawImage(image, 0, 0, width, height);
+}
+
+void CompareScaling(const std::wstring& path, double fitted_scale) {
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(path.c_str()));
+  const int width = static_cast<int>(kWidth * fitted_scale);
+  const int height = static_cast<int>(kHeight * fitted_scale);
+  const double ours = BestMs(kRuns, [&] { image_view::ScalePicture(image.get(), width, height); });
+  const double gdiplus = BestMs(kRuns, [&] { ScaleByGdiplus(image.get(), width, height); });
+  std::printf("image_view_bench: scaling to the fitted %dx%d: area average %.1f ms, GDI+ bilinear "
+              "%.1f ms\n",
+              width, height, ours, gdiplus);
+}
+
 }  // namespace
 
 int main() {
@@ -83,13 +106,18 @@ int main() {
     std::printf("image_view_bench: cannot write the test picture\n");
     return 1;
   }
+  // The very first open also makes the window and reads its skin: once, so only shown.
+  const double first = NowMs();
   OpenInViewer(path);  // the window exists from here on, as after the first picture
+  const double first_open = NowMs() - first;
   const double alone = BestMs(kRuns, [&] { DecodeAlone(path); });
   const double viewer = BestMs(kRuns, [&] { OpenInViewer(path); });
   const double ratio = viewer / alone;
   std::printf("image_view_bench: %dx%d JPEG to first paint %.1f ms, GDI+ decode alone %.1f ms, "
               "ratio %.2f (goal <= %.1f) %s\n",
               kWidth, kHeight, viewer, alone, ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+  std::printf("image_view_bench: the first open, making the window, %.1f ms (one run)\n", first_open);
+  CompareScaling(path, ImageViewManager::GetInstance()->GetForm()->GetImageView()->GetScale());
   ::DestroyWindow(ImageViewManager::GetInstance()->GetForm()->GetHWND());
   ::DeleteFileW(path.c_str());
   CefShutdown();

@@ -85,6 +85,15 @@ class ProgramFolder:
         db.close()
 
     # Reading.
+    def setting(self, key):
+        """The value of |key| in the stored settings document, or None."""
+        db = sqlite3.connect(self.user_path("setting.db"))
+        try:
+            row = db.execute("SELECT config FROM setting WHERE user = ?", ("tessaly",)).fetchone()
+        finally:
+            db.close()
+        return json.loads(row[0]).get(key) if row else None
+
     def user_path(self, name):
         return os.path.join(self.user_data, name)
 
@@ -192,15 +201,16 @@ def signer_sha256():
         return f.read().strip()
 
 
-def start_on_site(server, folder, settings=None, publish=None):
+def start_on_site(server, folder, settings=None, publish=None, env=None):
     """Starts the client on a page of the fake server as its saved domain and waits until the main
-    page has loaded; |publish| writes the program folder's "publish" file (1 = release build)."""
+    page has loaded; |publish| writes the program folder's "publish" file (1 = release build);
+    |env| is added to the program's environment."""
     server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
     folder.domain(server.url("").rstrip("/"))
     folder.settings(settings if settings is not None else {"minTray": 0})
     if publish is not None:
         folder.program_file("publish", str(publish))
-    p = folder.start()
+    p = folder.start(env=env)
     p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
                  and not e["args"]["isLoading"], timeout=30)
     return p

@@ -12,10 +12,12 @@ import secrets
 import shutil
 import socket
 import ssl
+import struct
 import subprocess
 import tempfile
 import threading
 import time
+import zlib
 
 
 def build_dir():
@@ -31,6 +33,21 @@ def screenshot(name):
     out = os.path.join(build_dir(), "screenshots")
     os.makedirs(out, exist_ok=True)
     subprocess.run(["import", "-window", "root", os.path.join(out, name)], timeout=30)
+
+
+def gradient_png(width, height):
+    """A true-colour PNG: red grows to the right, green downwards, on a steady blue."""
+    rows = b"".join(b"\x00" + bytes(c for x in range(width)
+                                     for c in (x * 255 // width, y * 255 // height, 170))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
 
 
 def windows_path(path):

@@ -7,12 +7,17 @@ import time
 import pytest
 
 from client_env import start_on_site
-from harness import file_url
+from harness import file_url, gradient_png, screenshot
+from test_client_program import wait_for
 
 CAPABILITIES = ('{"audioH5":true,"flash":true,"imageView":false,"screenshotV2":true,'
                 '"supportVoip":true}')
 
 
+
+
+def visible_windows(p, window_class):
+    return [w for w in p.command("find_windows", **{"class": window_class}) if w["visible"]]
 
 
 def ask(p, request, frame="main", wait=1.0):
@@ -92,3 +97,52 @@ def test_the_local_pages_may_use_the_bridge(server, client_folder):
     local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
     p.command("add_frame", browser=1, name="local", url=local)
     assert ask(p, {"type": "user", "fn": "other"}, frame="local") == ("success", "200")
+
+
+def test_a_picture_view_opens_the_viewer_on_the_downloaded_picture(server, client_folder):
+    picture = gradient_png(480, 300)
+    server.add("/pics/p.png", picture, mime="image/png")
+    p = start_on_site(server, client_folder)
+    view = {"type": "image", "fn": "view", "params": {"url": server.url("/pics/p.png")}}
+    assert ask(p, view) == ("failure", -1)
+    wait_for(lambda: visible_windows(p, "ImageViewForm"), what="the picture viewer")
+    res = client_folder.user_path("res")
+
+    def kept():
+        names = os.listdir(res) if os.path.isdir(res) else []
+        return [n for n in names if open(os.path.join(res, n), "rb").read() == picture]
+    name = wait_for(kept, what="the kept picture")[0]
+    assert name.endswith(".png") and "pics" not in name
+    screenshot("client_bridge_picture_view.png")
+    # The same address again: the kept file is shown, nothing is downloaded a second time.
+    assert ask(p, view) == ("failure", -1)
+    time.sleep(1)
+    assert len(visible_windows(p, "ImageViewForm")) == 1
+    assert len(server.requests_to("/pics/p.png")) == 1
+
+
+def test_the_network_test_opens_the_settings_window_once(server, client_folder):
+    p = start_on_site(server, client_folder)
+    test_network = {"type": "setting", "fn": "testNetwork", "params": {}}
+    assert ask(p, test_network) == ("success", "")
+    [window] = wait_for(lambda: visible_windows(p, "AppSettingForm"), what="the settings window")
+    assert window["title"] == "设置"
+    # The test runs: its ping writes into the user-data folder.
+    wait_for(lambda: any(n.startswith("tessaly_log_ping_") for n in os.listdir(client_folder.user_data)),
+             what="the ping output")
+    screenshot("client_bridge_network_test.png")
+    # Open already: the same window comes to the front.
+    assert ask(p, test_network) == ("success", "")
+    time.sleep(1)
+    assert [w["hwnd"] for w in visible_windows(p, "AppSettingForm")] == [window["hwnd"]]
+
+
+def test_a_login_turns_off_a_chat_assistant_left_marked_open(server, client_folder):
+    # "chatHelperOpen" false is the assistant shown: a flag left so by an earlier run is toggled
+    # back by the chat assistant itself a second after the login.
+    p = start_on_site(server, client_folder, settings={"minTray": 0, "chatHelperOpen": 0})
+    login = {"type": "user", "fn": "login",
+             "params": {"uid": "7", "hostname": "h", "role": 0, "chatHelperAuthority": True}}
+    assert ask(p, login) == ("success", CAPABILITIES)
+    wait_for(lambda: client_folder.setting("chatHelperOpen") == 1, timeout=10,
+             what="the chat assistant's flag turned back")

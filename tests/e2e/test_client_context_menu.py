@@ -1,5 +1,5 @@
-"""The client's context menus for each kind of spot in the page, in release and test builds, and
-downloads handed to the user's web browser."""
+"""The client's context menus for each kind of spot in the page, in release and test builds, saving
+and copying a picture of the page, and downloads handed to the user's web browser."""
 import os
 import re
 import time
@@ -7,7 +7,8 @@ import time
 import pytest
 
 from client_env import start_on_site
-from harness import file_url
+from harness import file_url, gradient_png, windows_path
+from test_client_program import wait_for
 
 PAGE, LINK, MEDIA, SELECTION, EDITABLE = 0x1, 0x4, 0x8, 0x10, 0x20
 IMAGE, VIDEO = 1, 2
@@ -94,3 +95,36 @@ def test_downloads_are_cancelled_and_opened_in_the_web_browser(server, client_fo
     while time.time() < deadline and not client_folder.recorded():
         time.sleep(0.1)
     assert re.fullmatch(opened, client_folder.recorded()[0].strip('"'))
+
+
+def picture_command(p, command, url):
+    p.command("context_menu", browser=1, command=command, show=False,
+              params=dict(type_flags=MEDIA, media_type=IMAGE, source_url=url))
+
+
+@pytest.mark.parametrize("chosen", [True, False])
+def test_saving_a_picture_asks_for_a_file_then_downloads_into_it(server, client_folder, chosen):
+    picture = gradient_png(64, 48)
+    server.add("/pics/s.png", picture, mime="image/png")
+    p = start_on_site(server, client_folder)
+    target = os.path.join(client_folder.root, "saved.png")
+    p.command("file_dialog_answer", paths=[windows_path(target)] if chosen else [])
+    mark = p.mark()
+    picture_command(p, 26506, server.url("/pics/s.png"))
+    dialog = p.wait_event("CefBrowserHost::RunFileDialog", start=mark)["args"]
+    assert re.fullmatch(r"\d+\.png", dialog["default_file_path"])
+    if chosen:
+        wait_for(lambda: os.path.exists(target) and open(target, "rb").read() == picture,
+                 what="the saved picture")
+    else:
+        time.sleep(1.5)
+        assert server.requests_to("/pics/s.png") == [] and not os.path.exists(target)
+
+
+def test_copying_a_picture_downloads_it_without_a_dialog(server, client_folder):
+    server.add("/pics/c.png", gradient_png(32, 32), mime="image/png")
+    p = start_on_site(server, client_folder)
+    mark = p.mark()
+    picture_command(p, 26507, server.url("/pics/c.png"))
+    wait_for(lambda: server.requests_to("/pics/c.png"), what="the picture's download")
+    assert p.named("CefBrowserHost::RunFileDialog", start=mark) == []

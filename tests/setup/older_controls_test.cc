@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/control/control_factory.h"
+#include "ui/control/list_box.h"
+#include "ui/control/list_element.h"
 #include "ui/control/older/list_label_element.h"
 #include "ui/control/older/older_combo.h"
+#include "ui/control/tree_view.h"
 #include "ui/core/global_resources.h"
+#include "ui/core/state_image.h"
+#include "ui/ui_test_util.h"
 
 namespace ui {
 namespace {
@@ -90,6 +95,9 @@ TEST_F(OlderComboTest, SelectItemBoundsAndEvents) {
   EXPECT_TRUE(Item(2)->Select(true, true));
   EXPECT_EQ(combo_->GetCurSel(), 2);
   EXPECT_FALSE(Item(1)->IsSelected());
+  // Unselecting the chosen item clears the combo's choice with it.
+  EXPECT_TRUE(Item(2)->Select(false, true));
+  EXPECT_EQ(combo_->GetCurSel(), -1);
   Item(0)->SetEnabled(false);
   EXPECT_FALSE(Item(0)->Select(true, true)) << "a disabled item refuses";
 }
@@ -131,11 +139,200 @@ TEST_F(OlderComboTest, ItemTextColours) {
   EXPECT_EQ(Item(0)->GetItemTextColor(), 0xffccccccu) << "disabled wins";
 }
 
+// A setup-build list box holding both kinds of older items: labels at even indexes, container
+// elements at odd ones.
+class OlderListBoxTest : public ::testing::Test {
+ protected:
+  static constexpr DWORD kGreen = 0xff00bb96;
+  static constexpr DWORD kRed = 0xffdd615f;
+  static constexpr DWORD kBlue = 0xff5092e1;
+  static constexpr DWORD kGrey = 0xff808080;
+
+  void SetUp() override {
+    GlobalResources::AddTextColor(L"older_list_green", L"#ff00bb96");
+    GlobalResources::AddTextColor(L"older_list_red", L"#ffdd615f");
+    GlobalResources::AddTextColor(L"older_list_blue", L"#ff5092e1");
+    GlobalResources::AddTextColor(L"older_list_grey", L"#ff808080");
+    list_ = std::make_unique<VListBox>();
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(list_->Add(MakeItem(i)));
+  }
+
+  static Control* MakeItem(int i) {
+    const std::wstring text = L"item " + std::to_wstring(i);
+    if (i % 2 == 1) {
+      auto* element = new ListContainerElement();
+      element->SetText(text);
+      return element;
+    }
+    auto* label = new ListLabelElement();
+    label->SetText(text);
+    return label;
+  }
+  IListItem* Item(int i) { return dynamic_cast<IListItem*>(list_->GetItemAt(i)); }
+  DWORD TextColor(int i) {
+    Control* control = list_->GetItemAt(i);
+    if (auto* label = dynamic_cast<ListLabelElement*>(control))
+      return label->GetItemTextColor();
+    return dynamic_cast<ListContainerElement*>(control)->GetItemTextColor();
+  }
+  void ExpectIndexesAndOwner() {
+    for (int i = 0; i < list_->GetCount(); ++i) {
+      ASSERT_NE(Item(i), nullptr) << i;
+      EXPECT_EQ(Item(i)->GetIndex(), i);
+      EXPECT_EQ(Item(i)->GetOwner(), static_cast<IListOwner*>(list_.get()));
+    }
+  }
+
+  std::unique_ptr<ListBox> list_;
+};
+
+TEST_F(OlderListBoxTest, ItemsTakeTheirTextColoursFromTheListsRecord) {
+  EXPECT_EQ(dynamic_cast<IListInfoSource*>(list_.get())->GetListInfo(), list_->GetListInfo());
+  EXPECT_EQ(TextColor(0), 0xff000000u) << "black before any item attribute";
+  list_->SetAttribute(L"itemtextcolor", L"older_list_green");
+  list_->SetAttribute(L"itemhottextcolor", L"older_list_blue");
+  list_->SetAttribute(L"itemselectedtextcolor", L"older_list_red");
+  list_->SetAttribute(L"itemdisabledtextcolor", L"older_list_grey");
+  list_->SetAttribute(L"scrollselect", L"true");
+  EXPECT_TRUE(list_->IsScrollSelect()) << "the list's own attributes still apply";
+  ASSERT_TRUE(list_->SelectItem(1));
+  list_->GetItemAt(2)->SetState(kControlStateHot);
+  list_->GetItemAt(3)->SetEnabled(false);
+  const struct {
+    int item;
+    DWORD color;
+  } cases[] = {
+      {0, kGreen},  // normal label
+      {1, kRed},    // selected container element
+      {2, kBlue},   // hot label
+      {3, kGrey},   // disabled container element
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextColor(c.item), c.color) << c.item;
+  list_->GetItemAt(1)->SetEnabled(false);
+  EXPECT_EQ(TextColor(1), kGrey) << "disabled wins over selected";
+}
+
+TEST_F(OlderListBoxTest, ItemsSelectThroughTheirOwner) {
+  // A label selecting itself (a click) becomes the list's selection.
+  EXPECT_TRUE(Item(2)->Select(true, true));
+  EXPECT_EQ(list_->GetCurSel(), 2);
+  // A container element does too, and the label loses its flag.
+  EXPECT_TRUE(Item(1)->Select(true, true));
+  EXPECT_EQ(list_->GetCurSel(), 1);
+  EXPECT_FALSE(Item(2)->IsSelected());
+  EXPECT_TRUE(Item(1)->IsSelected());
+  // Unselecting the selected item clears the list's selection as well, for both kinds.
+  for (int i : {1, 2}) {
+    ASSERT_TRUE(list_->SelectItem(i));
+    EXPECT_TRUE(Item(i)->Select(false, true)) << i;
+    EXPECT_EQ(list_->GetCurSel(), -1) << i;
+    EXPECT_FALSE(Item(i)->IsSelected()) << i;
+  }
+  // Disabled and hidden items are refused by the item or by the list.
+  list_->GetItemAt(3)->SetEnabled(false);
+  EXPECT_FALSE(Item(3)->Select(true, true));
+  list_->GetItemAt(0)->SetVisible(false);
+  EXPECT_FALSE(list_->SelectItem(0));
+  EXPECT_EQ(list_->GetCurSel(), -1);
+  // Keys and the wheel find labels as well as boxes.
+  EXPECT_EQ(list_->FindSelectableItem(0, true), 1);
+  EXPECT_EQ(list_->FindSelectableItem(3, false), 2);
+}
+
+TEST_F(OlderListBoxTest, InsertAndRemoveRenumberThroughTheOwner) {
+  ASSERT_TRUE(list_->SelectItem(2));
+  IListItem* selected = Item(2);
+  ASSERT_TRUE(list_->AddAt(MakeItem(4), 0));
+  ExpectIndexesAndOwner();
+  EXPECT_EQ(list_->GetCurSel(), 3);
+  EXPECT_EQ(Item(3), selected);
+  // Removing the selected item selects the one that moved into its place.
+  ASSERT_TRUE(list_->Remove(list_->GetItemAt(3)));
+  ExpectIndexesAndOwner();
+  EXPECT_EQ(list_->GetCurSel(), 3);
+  EXPECT_TRUE(Item(3)->IsSelected());
+  IListItem* now = Item(3);
+  ASSERT_TRUE(list_->RemoveAt(0));
+  ExpectIndexesAndOwner();
+  EXPECT_EQ(Item(list_->GetCurSel()), now) << "an earlier removal moves the selection down";
+  ASSERT_TRUE(list_->SetItemIndex(list_->GetItemAt(2), 0));
+  ExpectIndexesAndOwner();
+  EXPECT_EQ(Item(list_->GetCurSel()), now) << "moving the selected item keeps it selected";
+}
+
+// The item backgrounds come from the list's record, painted under the element's own look.
+TEST_F(OlderListBoxTest, ContainerElementsPaintTheRecordsBackgrounds) {
+  ui_test::GdiplusScope gdiplus;
+  list_->SetAttribute(L"itembkcolor", L"older_list_green");
+  list_->SetAttribute(L"itemhotbkcolor", L"older_list_blue");
+  list_->SetAttribute(L"itemselectedbkcolor", L"older_list_red");
+  list_->SetAttribute(L"itemdisabledbkcolor", L"older_list_grey");
+  auto* element = new ListContainerElement();  // no text: only the background shows
+  ASSERT_TRUE(list_->Add(element));
+  ASSERT_EQ(element->GetIndex(), 4);
+  const RECT rect = {0, 0, 20, 10};
+  element->SetPos(rect);
+  auto background = [&] {
+    ui_test::DibCanvas canvas(20, 10);
+    canvas.Fill(0xff000000);
+    element->Paint(canvas.dc(), rect);
+    return canvas.At(10, 5) | 0xff000000u;
+  };
+  EXPECT_EQ(background(), kGreen);
+  element->SetState(kControlStateHot);
+  EXPECT_EQ(background(), kBlue);
+  element->SetState(kControlStateNormal);
+  ASSERT_TRUE(list_->SelectItem(4));
+  EXPECT_EQ(background(), kRed);
+  ASSERT_TRUE(list_->SelectItem(0));
+  element->SetEnabled(false);
+  EXPECT_EQ(background(), kGrey);
+  // Alternate rows: an odd row in the normal state shows no normal background.
+  element->SetEnabled(true);
+  list_->SetAttribute(L"itemaltbk", L"true");
+  ASSERT_TRUE(list_->AddAt(new ListContainerElement(), 0));
+  ASSERT_EQ(element->GetIndex(), 5);
+  EXPECT_EQ(background(), 0xff000000u);
+  element->SetState(kControlStateHot);
+  EXPECT_EQ(background(), kBlue) << "the hot look still applies on odd rows";
+}
+
+TEST(OlderTreeTest, TreeNodesAreOlderListItems) {
+  GlobalResources::AddTextColor(L"older_tree_green", L"#ff00bb96");
+  TreeView tree;
+  tree.SetAttribute(L"itemtextcolor", L"older_tree_green");
+  EXPECT_EQ(tree.GetListInfo()->text_color, 0xff00bb96u) << "the tree keeps the record too";
+  auto* a = new TreeNode();
+  auto* b = new TreeNode();
+  auto* a1 = new TreeNode();
+  ASSERT_TRUE(tree.GetRootNode()->AddChildNode(a));
+  ASSERT_TRUE(tree.GetRootNode()->AddChildNode(b));
+  ASSERT_TRUE(a->AddChildNode(a1));  // list order: a, a1, b
+  IListItem* item = dynamic_cast<IListItem*>(b);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetIndex(), 2);
+  EXPECT_EQ(item->GetOwner(), static_cast<IListOwner*>(&tree));
+  EXPECT_TRUE(item->Select(true, false));
+  EXPECT_EQ(tree.GetCurSel(), 2);
+  a1->SetText(L"child");
+  EXPECT_EQ(a1->GetItemTextColor(), 0xff00bb96u);
+}
+
 TEST(OlderControlsTest, SkinNamesMakeTheOlderControls) {
   std::unique_ptr<Control> combo(CreateListAndEditControl(L"Combo"));
   EXPECT_NE(dynamic_cast<IListInfoSource*>(combo.get()), nullptr);
   std::unique_ptr<Control> label(CreateListAndEditControl(L"ListLabelElement"));
   EXPECT_NE(dynamic_cast<IListItem*>(label.get()), nullptr);
+  for (const wchar_t* name : {L"VListBox", L"HListBox", L"TileListBox", L"TreeView"}) {
+    std::unique_ptr<Control> list(CreateListAndEditControl(name));
+    EXPECT_NE(dynamic_cast<IListInfoSource*>(list.get()), nullptr) << name;
+  }
+  for (const wchar_t* name : {L"ListContainerElement", L"TreeNode"}) {
+    std::unique_ptr<Control> item(CreateListAndEditControl(name));
+    EXPECT_NE(dynamic_cast<IListItem*>(item.get()), nullptr) << name;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ tessaly_add_test(NAME setup_older_combo_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/older_combo_window_test.cc LIBS ui_setup GUI)
 target_include_directories(setup_older_combo_window_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui
                                                                   ${CMAKE_SOURCE_DIR}/tests)
+tessaly_add_test(NAME setup_older_list_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/older_list_window_test.cc LIBS ui_setup GUI)
+target_include_directories(setup_older_list_window_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
+target_compile_definitions(setup_older_list_window_test PRIVATE
+  TESSALY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 tessaly_add_test(NAME setup_program_resources_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_program_resources_test.cc LIBS version)
 add_dependencies(setup_program_resources_test tessalysetup)

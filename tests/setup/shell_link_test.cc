@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file/file_util.h"
+#include "base/log/log.h"
+#include "base/util/at_exit.h"
+#include "base/util/string_util.h"
 #include "common/scoped_temp_dir.h"
 #include "setup/main/delete_path.h"
 #include "setup/main/install_lists.h"
@@ -112,6 +116,68 @@ TEST(ShellLinkTest, InstallShortcuts) {
                                L"$STARTMENU/CorvaneTessaly.lnk", L"$DESKTOP/CorvaneTessaly.lnk"})
     DeletePathRecursive(ExpandPathMacros(entry, false));
   EXPECT_EQ(::GetFileAttributesW(menu.c_str()), INVALID_FILE_ATTRIBUTES);
+  ResetInstallPathsForTesting();
+}
+
+// The error lines of the process logger, written into a temporary folder while it lives.
+class ErrorLog {
+ public:
+  ErrorLog() {
+    velt::Log_Impl* log = velt::Log_Impl::GetInstance();
+    log->SetDirectory(dir_.path().c_str());
+    log->AddFlags(velt::LOG_PLAIN_NAME);
+    log->SetFileName(L"setup_log");
+    log->SetLevel(velt::LV_ERR);
+  }
+  std::string Text() const {
+    std::string bytes;
+    velt::ReadWholeFile(dir_.File(L"setup_log.txt"), bytes);
+    return bytes;
+  }
+
+ private:
+  test_util::ScopedTempDir dir_;
+  velt::AtExitManager at_exit_;  // destroyed first: closes the log before the folder goes
+};
+
+TEST(ShellLinkTest, EveryShortcutThatCannotBeMadeIsLogged) {
+  ResetInstallPathsForTesting();
+  SetInstallDir(L"C:\\Apps\\Tessaly");
+  const std::wstring menu = ExpandPathMacros(L"$STARTMENU/CorvaneTessaly", false);
+  DeletePathRecursive(menu + L"\\*.*");
+  DeletePathRecursive(menu + L"\\");
+  // A file where the start-menu folder belongs: the two shortcuts inside cannot be saved.
+  HANDLE blocker = ::CreateFileW(menu.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
+  ::CloseHandle(blocker);
+  int failed = -1;
+  std::string log;
+  {
+    ErrorLog errors;
+    failed = CreateShortcuts();
+    log = errors.Text();
+  }
+  ::DeleteFileW(menu.c_str());
+  const std::wstring desktop = ExpandPathMacros(L"$DESKTOP/CorvaneTessaly.lnk", false);
+  EXPECT_EQ(failed, 2);
+  EXPECT_TRUE(ReadLink(menu + L".lnk").loaded) << "the others are still made";
+  EXPECT_TRUE(ReadLink(desktop).loaded);
+  const struct {
+    std::wstring link;
+    bool logged;
+  } cases[] = {
+      {menu + L"\\\u5378\u8F7DCorvaneTessaly.lnk", true},
+      {menu + L"\\\u542F\u52A8CorvaneTessaly.lnk", true},
+      {menu + L".lnk", false},
+      {desktop, false},
+  };
+  for (const auto& c : cases) {
+    const std::string line = "LV_ERR] shortcut failed " + velt::UTF16ToUTF8(c.link) + "\r\n";
+    EXPECT_EQ(log.find(line) != std::string::npos, c.logged) << log;
+  }
+  ::DeleteFileW((menu + L".lnk").c_str());
+  ::DeleteFileW(desktop.c_str());
   ResetInstallPathsForTesting();
 }
 

@@ -5,3 +5,9 @@ tessaly_add_test(NAME uikit_image_view_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/image_view_window_test.cc LIBS uikit_image_view uikit
   GUI TIMEOUT 180)
 target_compile_definitions(uikit_image_view_window_test PRIVATE UIKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+tessaly_add_test(NAME uikit_image_scale_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_view/area_shrink_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/image_view/scaled_picture_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/image_view/picture_dib_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/image_view/gdiplus_environment.cc
+  LIBS uikit_image_view uikit)

@@ -5,6 +5,8 @@
 //
 // - TESSALY_TEST_LOCALAPPDATA=<folder with a trailing "\"> in the environment: the user-data
 //   folder lives there, so each whole-program test has a fresh one.
+// - TESSALY_TEST_AUDIO_CAPTURE_DEVICES=<n>: the microphone check before a VoIP log-in counts n
+//   capture devices, whatever the machine has.
 // - Message kCrashMessage posted to the main browser window: a worker thread meets an access
 //   violation, so the crash filter runs as it would for a real crash.
 

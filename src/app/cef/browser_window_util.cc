@@ -1,14 +1,13 @@
 #include "app/cef/browser_window_util.h"
 
+#include "app/service/chat_helper.h"
+
 namespace orbanel_cef {
-namespace {
-constexpr wchar_t kChatHelperTitle[] = L"CorvaneTessaly聊天助手";
-}  // namespace
 
 bool IsChatHelperWindow(HWND window) {
   wchar_t title[1024] = {};
   ::GetWindowTextW(window, title, 1024);
-  return ::lstrcmpiW(title, kChatHelperTitle) == 0;
+  return ::lstrcmpiW(title, orbanel_service::ChatHelper::kWindowTitle) == 0;
 }
 
 void BringWindowForward(HWND window, bool show) {

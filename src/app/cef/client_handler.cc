@@ -6,7 +6,10 @@
 
 #include <vfw.h>
 
-#include "app/later_issue_standins.h"
+#include "app/cef/handler/msg_handler.h"
+#include "app/cef/handler/screenshot_flow.h"
+#include "app/cef/handler/sender_check_handler.h"
+#include "app/cef/handler/setting_handler.h"
 #include "app/service/pemo_service.h"
 #include "app/service/setting_service.h"
 #include "app/utils/app_start.h"

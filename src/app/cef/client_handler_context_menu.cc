@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "app/cef/client_request_context_handler.h"
-#include "app/cef/handler/bridge_placeholders.h"
+#include "app/service/save_as_helper.h"
 #include "app/service/setting_service.h"
 #include "app/utils/app_util.h"
 #include "app/utils/clipboard_util.h"
@@ -164,11 +164,11 @@ bool ClientHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPt
       SetClipboardText(params->GetLinkUrl().ToWString());
       return true;
     case kMenuSaveAs:
-      bridge_placeholders::SaveUrlAs(browser, params->GetSourceUrl().ToString(),
-                                     SaveAsName(params));
+      SaveAsHelper::GetInstance()->SaveUrlAs(browser, params->GetSourceUrl().ToString(),
+                                             velt::UTF8ToUTF16(SaveAsName(params)));
       return true;
     case kMenuCopyImage:
-      bridge_placeholders::CopyImageFromUrl(browser, params->GetSourceUrl().ToString());
+      SaveAsHelper::GetInstance()->CopyImageFromUrl(browser, params->GetSourceUrl().ToString());
       return true;
     case kMenuCopySource:
       SetClipboardText(params->GetSourceUrl().ToWString());

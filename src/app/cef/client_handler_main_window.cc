@@ -2,7 +2,7 @@
 // close) and the two global hot keys (screenshot, developer tools).
 #include "app/cef/client_handler.h"
 
-#include "app/later_issue_standins.h"
+#include "app/cef/handler/screenshot_flow.h"
 #include "app/service/setting_service.h"
 #include "app/utils/js_string_escape.h"
 #include "app/utils/server_conf.h"

@@ -1,22 +1,26 @@
 #include "app/utils/app_start.h"
 
-#include "app/later_issue_standins.h"
+#include "app/service/chat_helper.h"
 #include "app/utils/app_util.h"
 #include "app/utils/file_version.h"
 #include "app/utils/http_library.h"
 #include "app/utils/server_defaults.h"
 #include "app/voip/voip_manager.h"
+#include "app/window/tray_chat_item.h"
 #include "app/window/update_check.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 #include "ui/core/global_resources.h"
+#include "uikit/shared/modal_wnd/async_modal_runner.h"
 
 void InitAfterBrowserCreated() {
   ui::GlobalResources::Startup(velt::GetCurrentModuleDirectory() + L"\\themes\\default",
                                ui::CreateControlCallback());
   WindowsManager::GetInstance()->InitTrayIcon();
+  // The shell windows sit below the chat assistant, so its toggle is handed to them here.
+  tray_chat_item::SetToggle([] { orbanel_service::ChatHelper::GetInstance()->Toggle(); });
   std::wstring os_version;
   if (GetOsVersion(os_version))
     VLOG(LV_APP, "os version:%s", velt::UTF16ToUTF8(os_version).c_str());
@@ -34,6 +38,8 @@ void InitAfterBrowserCreated() {
 }
 
 void QuitCleanup() {
+  // Open file dialogs run on threads of their own that post back here: end them first.
+  AsyncModalRunnerManager::GetInstance()->StopAll();
   VoipManager::GetInstance()->UnInit();
   WindowsManager* windows = WindowsManager::GetInstance();
   windows->RemoveTrayIcon();

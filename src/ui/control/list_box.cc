@@ -9,15 +9,25 @@
 
 namespace ui {
 
-ListBox::ListBox(std::unique_ptr<Layout> layout) : ScrollableBox(std::move(layout)) {}
+ListBox::ListBox(std::unique_ptr<Layout> layout) : ScrollableBox(std::move(layout)) {
+#ifdef UI_SETUP_BUILD
+  list_info_.owner = this;
+#endif
+}
 
 VListBox::VListBox() : ListBox(std::make_unique<VLayout>()) {}
 HListBox::HListBox() : ListBox(std::make_unique<HLayout>()) {}
 TileListBox::TileListBox() : ListBox(std::make_unique<TileLayout>()) {}
 
-ListContainerElement* ListBox::ElementAt(int index) const {
-  return dynamic_cast<ListContainerElement*>(GetItemAt(index));
+ListBoxItem* ListBox::AsItem(Control* control) {
+  return dynamic_cast<ListBoxItem*>(control);
 }
+
+#ifdef UI_SETUP_BUILD
+int ListBox::FindSelectableItem(int index, bool forward) const {
+  return FindSelectableListItem(*this, index, forward);
+}
+#endif
 
 bool ListBox::GetListScrollPos(POINT* pos) const {
   if (!vertical_bar_ || vertical_bar_->GetScrollRange() == 0)
@@ -32,6 +42,10 @@ bool ListBox::DispatchEvent(EventArgs* event) {
 }
 
 void ListBox::SetAttribute(const std::wstring& name, const std::wstring& value) {
+#ifdef UI_SETUP_BUILD
+  if (list_info_.SetAttribute(name, value))
+    return;
+#endif
   if (name == L"scrollselect")
     scroll_select_ = value == L"true";
   else
@@ -43,15 +57,15 @@ void ListBox::SetAttribute(const std::wstring& name, const std::wstring& value) 
 
 void ListBox::RenumberItems(int from, int to) {
   for (int i = from; i <= to && i < GetCount(); ++i) {
-    if (ListContainerElement* element = ElementAt(i))
-      element->SetIndex(i);
+    if (ListBoxItem* item = AsItem(GetItemAt(i)))
+      item->SetIndex(i);
   }
 }
 
 bool ListBox::Add(Control* control) {
-  if (auto* element = dynamic_cast<ListContainerElement*>(control)) {
-    element->SetOwner(this);
-    element->SetIndex(GetCount());
+  if (ListBoxItem* item = AsItem(control)) {
+    item->SetOwner(this);
+    item->SetIndex(GetCount());
   }
   return ScrollableBox::Add(control);
 }
@@ -61,8 +75,8 @@ bool ListBox::AddAt(Control* control, int index) {
   // move down by one; otherwise a click on any of them would select the wrong item.
   if (!ScrollableBox::AddAt(control, index))
     return false;
-  if (auto* element = dynamic_cast<ListContainerElement*>(control))
-    element->SetOwner(this);
+  if (ListBoxItem* item = AsItem(control))
+    item->SetOwner(this);
   RenumberItems(index, GetCount() - 1);
   if (current_ >= index)
     ++current_;
@@ -121,9 +135,10 @@ bool ListBox::SelectItem(int index, bool take_focus, bool trigger) {
   auto alive = GetWeakFlag();
   const int previous = current_;
   if (current_ >= 0) {
-    ListContainerElement* old = ElementAt(current_);
-    if (old != nullptr && old->IsSelected()) {
-      old->SetSelectedByOwner(false);
+    Control* old = GetItemAt(current_);
+    ListBoxItem* old_item = AsItem(old);
+    if (old_item != nullptr && old_item->IsSelected()) {
+      old_item->SetSelectedByOwner(false);
       if (trigger && window_ != nullptr)
         old->SendWindowEvent(EventType::Unselect);
       if (alive.expired())
@@ -134,12 +149,13 @@ bool ListBox::SelectItem(int index, bool take_focus, bool trigger) {
   }
   if (index < 0)
     return false;
-  ListContainerElement* element = ElementAt(index);
-  if (element == nullptr || !element->IsVisible() || !element->IsEnabled())
+  Control* element = GetItemAt(index);
+  ListBoxItem* item = AsItem(element);
+  if (item == nullptr || !element->IsVisible() || !element->IsEnabled())
     return false;
   current_ = index;
-  if (!element->IsSelected()) {
-    element->SetSelectedByOwner(true);
+  if (!item->IsSelected()) {
+    item->SetSelectedByOwner(true);
     if (trigger && window_ != nullptr)
       element->SendWindowEvent(EventType::Select);
     if (alive.expired())

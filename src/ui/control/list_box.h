@@ -6,16 +6,32 @@
 
 #include "ui/control/list_owner.h"
 #include "ui/core/scrollable_box.h"
+#ifdef UI_SETUP_BUILD
+#include "ui/control/older/list_info.h"
+#endif
 
 namespace ui {
 
 class ListContainerElement;
 
+#ifdef UI_SETUP_BUILD
+// The setup programs' build keeps the older list design: every IListItem (text labels as well as
+// container elements) is an item, and the list describes how its items look in its ListInfo,
+// filled from the "item..." attributes.
+using ListBoxItem = IListItem;
+#else
+using ListBoxItem = ListContainerElement;
+#endif
+
 // A scrollable box of selectable items (ListContainerElement) with one current selection,
 // keyboard and wheel navigation, and scrolling that keeps the selection in view. Other children
 // may be added but take no part in selection. Sends "select" (30) with the new index in wParam and
 // the previous one in lParam.
-class ListBox : public ScrollableBox, public IListOwner {
+class ListBox : public ScrollableBox,
+#ifdef UI_SETUP_BUILD
+                public IListInfoSource,
+#endif
+                public IListOwner {
  public:
   explicit ListBox(std::unique_ptr<Layout> layout);
 
@@ -38,6 +54,12 @@ class ListBox : public ScrollableBox, public IListOwner {
   void EnsureVisible(const RECT& item_rect) override;
   void StopScrollAnimation() override { ScrollableBox::StopScrollAnimation(); }
 
+#ifdef UI_SETUP_BUILD
+  ListInfo* GetListInfo() override { return &list_info_; }
+  // The nearest visible and enabled list item (labels are items here, not only boxes).
+  int FindSelectableItem(int index, bool forward) const override;
+#endif
+
   // Scrolls the item of that name to the view's top; false when there is none or nothing to
   // scroll.
   virtual bool ScrollItemToTop(const std::wstring& name);
@@ -52,10 +74,13 @@ class ListBox : public ScrollableBox, public IListOwner {
  protected:
   // Gives the elements from |from| to |to| (inclusive) their index in the child list.
   void RenumberItems(int from, int to);
-  ListContainerElement* ElementAt(int index) const;
+  static ListBoxItem* AsItem(Control* control);
 
   bool scroll_select_ = false;
   int current_ = -1;
+#ifdef UI_SETUP_BUILD
+  ListInfo list_info_;
+#endif
 };
 
 // List boxes with a vertical, horizontal or tile layout.

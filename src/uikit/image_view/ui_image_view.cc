@@ -4,6 +4,8 @@
 
 #include "uikit/image_view/image_geometry.h"
 #include "uikit/image_view/image_orientation.h"
+#include "uikit/image_view/picture_dib.h"
+#include "uikit/image_view/scaled_picture.h"
 
 namespace {
 
@@ -74,15 +76,14 @@ void UiImageView::Pan(int dx, int dy) {
 void UiImageView::BuildCache() {
   const int width = std::max(1, static_cast<int>(GetImageWidth() * scale_));
   const int height = std::max(1, static_cast<int>(GetImageHeight() * scale_));
-  cache_ = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
-  {
-    Gdiplus::Graphics graphics(cache_.get());
-    // Bilinear keeps a large photo's first paint quick; the picture is scaled once per zoom.
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeBilinear);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    graphics.DrawImage(image_.get(), 0, 0, width, height);
-  }
-  cache_->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
+  std::unique_ptr<Gdiplus::Bitmap> scaled = image_view::ScalePicture(image_.get(), width, height);
+  if (!scaled)
+    return;
+  scaled->RotateFlip(static_cast<Gdiplus::RotateFlipType>(rotation_ / 90));
+  auto cache = std::make_unique<image_view::PictureDib>(
+      scaled.get(), image_view::IsOpaqueFormat(image_->GetPixelFormat()));
+  if (cache->IsValid())
+    cache_ = std::move(cache);
 }
 
 void UiImageView::Paint(HDC dc, const RECT& paint) {
@@ -99,8 +100,10 @@ void UiImageView::Paint(HDC dc, const RECT& paint) {
   }
   if (!cache_)
     BuildCache();
-  const int bw = static_cast<int>(cache_->GetWidth());
-  const int bh = static_cast<int>(cache_->GetHeight());
+  if (!cache_)
+    return;  // no memory for the scaled picture
+  const int bw = cache_->width();
+  const int bh = cache_->height();
   image_view::ClampOffset(&offset_x_, vw, bw);
   image_view::ClampOffset(&offset_y_, vh, bh);
   const int x0 = pos.left + (vw - bw) / 2;
@@ -113,7 +116,5 @@ void UiImageView::Paint(HDC dc, const RECT& paint) {
 
   const int left = shown_rect_.left, top = shown_rect_.top;
   const int width = shown_rect_.right - left, height = shown_rect_.bottom - top;
-  Gdiplus::Graphics graphics(dc);
-  graphics.DrawImage(cache_.get(), Gdiplus::Rect(left, top, width, height), left - x0 + offset_x_,
-                     top - y0 + offset_y_, width, height, Gdiplus::UnitPixel);
+  cache_->Draw(dc, left, top, width, height, left - x0 + offset_x_, top - y0 + offset_y_);
 }

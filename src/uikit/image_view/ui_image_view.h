@@ -12,6 +12,10 @@
 #include "ui/core/control.h"
 #include "ui/utils/gdiplus_include.h"
 
+namespace image_view {
+class PictureDib;
+}
+
 class UiImageView : public ui::Control {
  public:
   UiImageView();
@@ -51,7 +55,8 @@ class UiImageView : public ui::Control {
   double scale_ = 0;
   std::wstring image_path_;
   std::unique_ptr<Gdiplus::Image> image_;
-  std::unique_ptr<Gdiplus::Bitmap> cache_;
+  // |image_| scaled and turned, kept for painting and panning until the scale or turn changes.
+  std::unique_ptr<image_view::PictureDib> cache_;
   RECT shown_rect_ = {0, 0, 0, 0};
   bool larger_ = false;
   int offset_x_ = 0;

@@ -7,6 +7,7 @@
 #include "app/cef/handler/msg_handler.h"
 #include "app/cef/handler/setting_handler.h"
 #include "fake_bridge_services.h"
+#include "uikit/image_view/image_file_name.h"
 
 namespace {
 
@@ -212,18 +213,30 @@ TEST(BridgeLogTest, VoipSecretsAreBlankedInTheLog) {
   EXPECT_EQ(std::string::npos, text.find("k3y"));
 }
 
-TEST(PictureFileNameTest, StableDistinctAndPlain) {
+std::string PictureViewRequest(const std::string& url) {
+  Json::Value request;
+  request["type"] = "image";
+  request["fn"] = "view";
+  request["params"]["url"] = url;
+  return Json::writeString(Json::StreamWriterBuilder(), request);
+}
+
+// The viewer keeps a picture in the user's picture folder under the viewer's own name for its
+// address, so a picture fetched once is found again and no address reaches the path.
+TEST_F(BridgeHandlersTest, PictureViewKeepsThePictureUnderTheViewersName) {
   const std::string a = "https://a.example/img/p.JPG?x=1";
-  EXPECT_EQ(orbanel_cef::PictureFileName(a), orbanel_cef::PictureFileName(a));
-  EXPECT_NE(orbanel_cef::PictureFileName(a),
-            orbanel_cef::PictureFileName("https://a.example/img/q.JPG?x=1"));
-  EXPECT_EQ(L".jpg", orbanel_cef::PictureFileName(a).substr(
-                         orbanel_cef::PictureFileName(a).size() - 4));
+  Offer(PictureViewRequest(a));
+  EXPECT_EQ(services_.GetUserResDir() + image_view::ImageFileNameForUrl(a), services_.image_path);
+  EXPECT_EQ(L".jpg", services_.image_path.substr(services_.image_path.size() - 4));
+  const std::wstring dir = services_.GetUserResDir();
   for (const char* hostile : {"https://a.example/..\\..\\x.exe", "https://a.example/a:b|c*.png",
-                              "https://a.example/p.png%00.exe"}) {
-    const std::wstring name = orbanel_cef::PictureFileName(hostile);
+                              "https://a.example/p.png%00.exe", "https://a.example/../../x.png"}) {
+    services_.image_path.clear();
+    Offer(PictureViewRequest(hostile));
+    ASSERT_EQ(dir, services_.image_path.substr(0, dir.size())) << hostile;
+    const std::wstring name = services_.image_path.substr(dir.size());
     EXPECT_EQ(std::wstring::npos, name.find_first_of(L"\\/:*?\"<>|")) << hostile;
-    EXPECT_TRUE(name.size() > 4 && name.substr(name.size() - 4) == L".png") << hostile;
+    EXPECT_NE(0u, name.find(L'.')) << hostile;
   }
 }
 

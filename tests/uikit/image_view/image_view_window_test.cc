@@ -260,6 +260,17 @@ TEST_F(ImageViewWindowTest, ScreenshotOfAPicture) {
   EXPECT_TRUE(SaveBitmapAsPng(Form()->GetOffscreenBitmap(), L"screenshots\\image_view.png"));
 }
 
+TEST_F(ImageViewWindowTest, ScreenshotOfALargePhotoFittedToTheWindow) {
+  // Shrunk to about half: the white frame, 4 pixels wide in the file, stays an even thin
+  // line and the gradient smooth, with no stair steps along the dark block's edges.
+  ASSERT_TRUE(WritePicture(File(L"photo.jpg"), 3000, 2000, L"image/jpeg"));
+  ASSERT_NE(nullptr, ShowPicture(File(L"photo.jpg")));
+  EXPECT_LT(Form()->GetImageView()->GetScale(), 0.6);
+  Form()->Paint();
+  CreateDirectoryW(L"screenshots", nullptr);
+  EXPECT_TRUE(SaveBitmapAsPng(Form()->GetOffscreenBitmap(), L"screenshots\\image_view_photo.png"));
+}
+
 // Downloads through a recording library: the test writes the file and completes the request.
 class ImageViewDownloadTest : public ImageViewWindowTest {
  protected:

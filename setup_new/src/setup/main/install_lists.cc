@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/log/log.h"
 #include "setup/main/install_paths.h"
 #include "setup/main/shell_link.h"
 
@@ -112,12 +113,20 @@ InstallLists& GetInstallLists() {
   return *lists;
 }
 
-void CreateShortcuts() {
+int CreateShortcuts() {
   ::CreateDirectoryW(ExpandPathMacros(L"$STARTMENU/CorvaneTessaly", false).c_str(), nullptr);
+  int failed = 0;
   for (const ShortcutRow& row : kShortcuts) {
     const std::wstring target = ExpandPathMacros(row.target, false);
-    CreateShellLink(target, ExpandPathMacros(row.link, false), target);
+    const std::wstring link = ExpandPathMacros(row.link, false);
+    // A missing shortcut does not stop the install, but support must be able to see why the
+    // user has no icon to start the client from.
+    if (!CreateShellLink(target, link, target)) {
+      VLOGW(LV_ERR, L"shortcut failed %s", link.c_str());
+      ++failed;
+    }
   }
+  return failed;
 }
 
 }  // namespace setup

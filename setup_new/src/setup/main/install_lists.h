@@ -40,8 +40,9 @@ class InstallLists {
 InstallLists& GetInstallLists();
 
 // Creates the start-menu folder and the four shortcuts (uninstall and start in the folder, one
-// in the start menu, one on the desktop); the results are not looked at.
-void CreateShortcuts();
+// in the start menu, one on the desktop). A shortcut that cannot be saved does not stop the
+// others; each is logged as an error. Returns the number that failed.
+int CreateShortcuts();
 
 }  // namespace setup
 

@@ -3,28 +3,41 @@
 #include <mmsystem.h>
 
 #include "app/cef/client_handler.h"
-#include "app/cef/handler/bridge_placeholders.h"
 #include "app/cef/handler/bridge_services.h"
 #include "app/cef/handler/screenshot_flow.h"
+#include "app/service/chat_helper.h"
 #include "app/service/setting_service.h"
 #include "app/utils/app_util.h"
 #include "app/utils/feedback_upload.h"
 #include "app/utils/server_conf.h"
-#include "app/window/later_windows_placeholder.h"
+#include "app/voip/voip_manager.h"
+#include "app/window/app_setting_form.h"
+#include "app/window/open_window.h"
 #include "app/window/tray_chat_item.h"
 #include "app/window/tray_icon.h"
+#include "app/window/tray_menu.h"
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "uikit/image_view/image_view_manager.h"
 
 namespace orbanel_cef {
 namespace {
 
-// 1000 ms after a login with the chat-helper authority: open the chat helper unless it is open.
+// 1000 ms after a login with the chat-helper authority. "chatHelperOpen" is false while the
+// assistant is shown; a flag left false (by an earlier run, say) is set right by the assistant's
+// toggle, the one the tray menu uses too.
 void ChatHelperAfterLogin() {
   if (!SettingService::GetInstance()->GetBool("chatHelperOpen"))
     tray_chat_item::Toggle();
+}
+
+// The settings window, brought to the front when open, else opened; then its network test.
+void OpenSettingsNetworkTest() {
+  ShowSingleWindow(L"AppSettingForm", L"设置", []() -> WindowEx* { return new AppSettingForm(); });
+  if (AppSettingForm* form = FindOpenWindow<AppSettingForm>(L"AppSettingForm"))
+    form->StartNetworkTest();
 }
 
 class ClientServices : public BridgeServices {
@@ -41,7 +54,7 @@ class ClientServices : public BridgeServices {
   std::wstring GetUserResDir() override { return ::GetUserResDir(); }
   void ShowImage(const std::wstring& path, const std::string& id,
                  const std::wstring& url) override {
-    bridge_placeholders::ShowImage(path, id, url);
+    ImageViewManager::GetInstance()->ShowImage(path, id, url, true, false);
   }
   void StartScreenshotForQuery(QueryCallback callback) override {
     HoldScreenshotQuery(callback);
@@ -77,8 +90,8 @@ class ClientServices : public BridgeServices {
     tray->SetIcon(0);
   }
   void CloseChatHelperWindow() override {
-    HWND window = ::FindWindowW(L"CefBrowserWindow", L"CorvaneTessaly聊天助手");
-    if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    if (HWND window = orbanel_service::ChatHelper::FindAssistantWindow())
+      ::PostMessageW(window, WM_CLOSE, 0, 0);
   }
   void CloseConnectionBox() override {
     if (ui::WindowImplBase* box = WindowsManager::GetInstance()->GetWindow(L"MsgForm", L"MsgForm"))
@@ -87,7 +100,7 @@ class ClientServices : public BridgeServices {
   void CloseAllWindows() override { WindowsManager::GetInstance()->CloseAllWindows(); }
 
   void ChatHelperSendMessage(const std::string& text, bool now) override {
-    bridge_placeholders::ChatHelperSendMessage(text, now);
+    orbanel_service::ChatHelper::GetInstance()->SendMessage(text, now);
   }
   void SetChatHelperAuthority(bool authority) override {
     tray_chat_item::SetAvailable(authority);
@@ -95,24 +108,26 @@ class ClientServices : public BridgeServices {
   void PostChatHelperAfterLogin() override {
     CefPostDelayedTask(TID_UI, base::Bind(&ChatHelperAfterLogin), 1000);
   }
-  void OpenNetworkTest() override { bridge_placeholders::OpenNetworkTest(); }
+  void OpenNetworkTest() override { OpenSettingsNetworkTest(); }
 
-  int DetectAudioDevice() override { return bridge_placeholders::DetectAudioDevice(); }
-  int VoipInit() override { return bridge_placeholders::VoipInit(); }
+  int DetectAudioDevice() override { return VoipManager::DetectAudioDevice(); }
+  int VoipInit() override { return VoipManager::GetInstance()->Init(); }
   int VoipLogin(const std::string& user, const std::string& password,
                 const std::string& key) override {
-    return bridge_placeholders::VoipLogin(user, password, key);
+    return VoipManager::GetInstance()->Login(user, password, key);
   }
-  int VoipLogout() override { return bridge_placeholders::VoipLogout(); }
-  int AcceptCall(const char* call_id) override { return bridge_placeholders::AcceptCall(call_id); }
+  int VoipLogout() override { return VoipManager::GetInstance()->Logout(); }
+  int AcceptCall(const char* call_id) override {
+    return VoipManager::GetInstance()->AcceptCall(call_id);
+  }
   int ReleaseCall(const char* call_id) override {
-    return bridge_placeholders::ReleaseCall(call_id);
+    return VoipManager::GetInstance()->ReleaseCall(call_id);
   }
   int SendDTMF(const char* call_id, char digit) override {
-    return bridge_placeholders::SendDTMF(call_id, digit);
+    return VoipManager::GetInstance()->SendDTMF(call_id, digit);
   }
   void NotifyAudioDeviceResult(CefRefPtr<CefFrame> frame, bool found) override {
-    bridge_placeholders::NotifyAudioDeviceResult(frame, found);
+    ::NotifyAudioDeviceResult(frame, found);
   }
 
   void LoadURL(const std::wstring& url) override {

@@ -1,13 +1,11 @@
 #include "app/cef/handler/msg_handler.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cinttypes>
-#include <cstdio>
+#include <cstring>
 
 #include "app/utils/url_redact.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
+#include "uikit/image_view/image_file_name.h"
 
 namespace orbanel_cef {
 namespace {
@@ -16,35 +14,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, strlen(prefix), prefix) == 0;
 }
 
-// The picture's extension when the address names a usual picture type, else ".png".
-std::string PictureExtension(const std::string& url) {
-  std::string path = url.substr(0, url.find_first_of("?#"));
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos) path = path.substr(slash + 1);
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return ".png";
-  std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* known : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".webp"}) {
-    if (ext == known) return ext;
-  }
-  return ".png";
-}
-
 }  // namespace
-
-std::wstring PictureFileName(const std::string& url) {
-  // FNV-1a over the whole address: stable between runs, so a picture once fetched is reused.
-  uint64_t hash = 1469598103934665603ULL;
-  for (unsigned char c : url) {
-    hash ^= c;
-    hash *= 1099511628211ULL;
-  }
-  char name[40];
-  snprintf(name, sizeof(name), "img_%016" PRIx64, hash);
-  return velt::UTF8ToUTF16(std::string(name) + PictureExtension(url));
-}
 
 bool MsgHandler::OnQuery(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          int64 query_id, const CefString& request, bool persistent,
@@ -88,7 +58,7 @@ bool MsgHandler::OnImage(const BridgeRequest& request, QueryCallback callback) {
       VLOG(LV_APP, "[api]img.call imageview url error.");
       return false;
     }
-    services_.ShowImage(services_.GetUserResDir() + PictureFileName(url), url,
+    services_.ShowImage(services_.GetUserResDir() + image_view::ImageFileNameForUrl(url), url,
                         velt::UTF8ToUTF16(url));
     return false;
   }

@@ -36,11 +36,6 @@ class MsgHandler : public CefMessageRouterBrowserSide::Handler {
   BridgeServices& services_;
 };
 
-// The file name under the user's picture folder that keeps the picture of |url|: the same
-// address always gives the same name, different addresses different names, and the name is a
-// plain file name whatever the address holds.
-std::wstring PictureFileName(const std::string& url);
-
 }  // namespace orbanel_cef
 
 #endif  // APP_CEF_HANDLER_MSG_HANDLER_H_

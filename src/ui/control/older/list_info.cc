@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "ui/control/list_owner.h"
+#include "ui/core/box.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/painter.h"
@@ -82,7 +84,8 @@ bool ListInfo::SetAttribute(const std::wstring& name, const std::wstring& value)
 
 void PaintListItemBackground(HDC dc, Control& item, ListInfo& info, int index,
                              bool selected) {
-  const int state = item.GetState();
+  // A box keeps its state when it is disabled, so ask for the disabled look directly.
+  const int state = item.IsEnabled() ? item.GetState() : kControlStateDisabled;
   const bool pushed = state == kControlStatePushed;
   const bool skip_normal = info.alternate_background && (index % 2) == 1;
   const RECT rect = item.GetPos();
@@ -109,6 +112,69 @@ void PaintListItemBackground(HDC dc, Control& item, ListInfo& info, int index,
     return;
   if (!skip_normal)
     draw(kControlStateNormal);
+}
+
+bool SelectListItem(Control& item, IListOwner* owner, int index, bool& selected, bool select,
+                    bool notify) {
+  if (!item.IsEnabled())
+    return false;
+  if (select == selected)
+    return true;
+  if (owner == nullptr) {
+    selected = select;
+  } else {
+    auto alive = item.GetWeakFlag();
+    if (select != (owner->GetCurSel() == index))
+      owner->SelectItem(select ? index : -1, false, notify);
+    if (alive.expired())
+      return false;  // a select listener removed the item
+    selected = owner->GetCurSel() == index;
+  }
+  item.Invalidate();
+  return selected == select;
+}
+
+ListInfo* ListInfoOf(IListOwner* owner) {
+  auto* source = dynamic_cast<IListInfoSource*>(owner);
+  return source != nullptr ? source->GetListInfo() : nullptr;
+}
+
+int FindSelectableListItem(const Box& box, int index, bool forward) {
+  const int count = box.GetCount();
+  if (count == 0)
+    return -1;
+  index = index < 0 ? 0 : (index >= count ? count - 1 : index);
+  auto selectable = [&box](int i) {
+    Control* item = box.GetItemAt(i);
+    return dynamic_cast<IListItem*>(item) != nullptr && item->IsVisible() && item->IsEnabled();
+  };
+  const int step = forward ? 1 : -1;
+  for (int i = index; i >= 0 && i < count; i += step) {
+    if (selectable(i))
+      return i;
+  }
+  return forward ? -1 : FindSelectableListItem(box, 0, true);
+}
+
+DWORD ListItemTextColor(const ListInfo& info, const Control& item, bool selected) {
+  DWORD color = item.GetState() == kControlStateHot ? info.hot_text_color : info.text_color;
+  if (selected)
+    color = info.selected_text_color;
+  if (!item.IsEnabled())
+    color = info.disabled_text_color;
+  return color;
+}
+
+void DrawListItemText(HDC dc, const ListInfo& info, const RECT& rect, const std::wstring& text,
+                      DWORD color) {
+  if (text.empty())
+    return;
+  RECT area = rect;
+  area.left += info.text_padding.left;
+  area.top += info.text_padding.top;
+  area.right -= info.text_padding.right;
+  area.bottom -= info.text_padding.bottom;
+  Painter::DrawText(dc, area, text, color, info.font, info.text_style | DT_SINGLELINE, 255);
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 
 namespace ui {
 
+class Box;
 class Control;
 class IListOwner;
 
@@ -46,12 +47,38 @@ class IListItem {
   virtual ~IListItem() = default;
   virtual int GetIndex() const = 0;
   virtual void SetIndex(int index) = 0;
-  virtual IListOwner* GetOwner() = 0;
+  virtual IListOwner* GetOwner() const = 0;
   virtual void SetOwner(IListOwner* owner) = 0;
   virtual bool IsSelected() const = 0;
   virtual bool Select(bool select, bool notify) = 0;
   virtual void DrawItemText(HDC dc, const RECT& rect) = 0;
+  // Sets the flag as the owner's selection says, without asking the owner back (a list box
+  // keeps its own selection and only tells the items).
+  virtual void SetSelectedByOwner(bool selected) = 0;
 };
+
+// Select(select, notify) of an item: a disabled item refuses; otherwise the owner selects or
+// unselects it, so the owner's selection and the item's |selected| flag never disagree (an owner
+// that marks its choice first and then tells the item is not asked back). Without an owner only
+// the flag changes. True when the item ends as asked.
+bool SelectListItem(Control& item, IListOwner* owner, int index, bool& selected, bool select,
+                    bool notify);
+
+// The record of |owner| when it keeps one; null otherwise.
+ListInfo* ListInfoOf(IListOwner* owner);
+
+// The nearest visible and enabled list item of |box| from |index| (clamped) in the given
+// direction; searching backwards without success searches forwards from the start. -1 for none.
+int FindSelectableListItem(const Box& box, int index, bool forward);
+
+// The text colour of |item| from the record: normal, or hot in the hot state; selected when
+// selected; disabled when the item is disabled (that wins).
+DWORD ListItemTextColor(const ListInfo& info, const Control& item, bool selected);
+
+// Draws |text| into |rect| less the record's text padding, in the record's font and text style on
+// one line. Nothing for an empty text.
+void DrawListItemText(HDC dc, const ListInfo& info, const RECT& rect, const std::wstring& text,
+                      DWORD color);
 
 // The background of an item from its owner's record: the selected colour when selected or
 // pushed, else the state's colour (skipped for normal odd rows with alternate rows on); then the

@@ -7,21 +7,10 @@
 namespace ui {
 
 bool CListElementUI::Select(bool select, bool notify) {
-  if (!IsEnabled())
-    return false;
-  if (select == selected_)
-    return true;
-  selected_ = select;
-  if (select && owner_ != nullptr)
-    owner_->SelectItem(index_, false, notify);
-  Invalidate();
-  return true;
+  return SelectListItem(*this, owner_, index_, selected_, select, notify);
 }
 
-ListInfo* CListElementUI::GetOwnerInfo() const {
-  auto* source = dynamic_cast<IListInfoSource*>(owner_);
-  return source != nullptr ? source->GetListInfo() : nullptr;
-}
+ListInfo* CListElementUI::GetOwnerInfo() const { return ListInfoOf(owner_); }
 
 void ListLabelElement::SetVisibleAnimated(bool visible) {
   CListElementUI::SetVisibleAnimated(visible);
@@ -70,28 +59,12 @@ void ListLabelElement::Paint(HDC dc, const RECT& paint) {
 
 DWORD ListLabelElement::GetItemTextColor() const {
   ListInfo* info = GetOwnerInfo();
-  if (info == nullptr)
-    return 0xff000000;
-  DWORD color = GetState() == kControlStateHot ? info->hot_text_color : info->text_color;
-  if (selected_)
-    color = info->selected_text_color;
-  if (!IsEnabled())
-    color = info->disabled_text_color;
-  return color;
+  return info != nullptr ? ListItemTextColor(*info, *this, selected_) : 0xff000000;
 }
 
 void ListLabelElement::DrawItemText(HDC dc, const RECT& rect) {
-  const std::wstring text = GetText();
-  ListInfo* info = GetOwnerInfo();
-  if (text.empty() || info == nullptr)
-    return;
-  RECT area = rect;
-  area.left += info->text_padding.left;
-  area.top += info->text_padding.top;
-  area.right -= info->text_padding.right;
-  area.bottom -= info->text_padding.bottom;
-  Painter::DrawText(dc, area, text, GetItemTextColor(), info->font,
-                    info->text_style | DT_SINGLELINE, 255);
+  if (ListInfo* info = GetOwnerInfo())
+    DrawListItemText(dc, *info, rect, GetText(), GetItemTextColor());
 }
 
 }  // namespace ui

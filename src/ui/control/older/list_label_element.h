@@ -9,12 +9,17 @@ namespace ui {
 // A text item of the older list design: index, selection and owner, no text drawing of its own.
 class CListElementUI : public LabelTemplate<Control>, public IListItem {
  public:
+  // A row of a list spans the list's width (the selection bar with it), unlike a free label
+  // that is as wide as its text; a skin can still give a width.
+  CListElementUI() { fixed_width_ = kSizeStretch; }
+
   int GetIndex() const override { return index_; }
   void SetIndex(int index) override { index_ = index; }
-  IListOwner* GetOwner() override { return owner_; }
+  IListOwner* GetOwner() const override { return owner_; }
   void SetOwner(IListOwner* owner) override { owner_ = owner; }
   bool IsSelected() const override { return selected_; }
-  // A disabled item refuses; selecting tells the owner to select this index.
+  void SetSelectedByOwner(bool selected) override { selected_ = selected; }
+  // Selects or unselects through the owner (SelectListItem).
   bool Select(bool select, bool notify) override;
 
  protected:

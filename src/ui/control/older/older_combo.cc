@@ -118,20 +118,7 @@ bool Combo::SetItemIndex(Control* control, int index) {
 }
 
 int Combo::FindSelectableItem(int index, bool forward) const {
-  const int count = GetCount();
-  if (count == 0)
-    return -1;
-  index = index < 0 ? 0 : (index >= count ? count - 1 : index);
-  auto selectable = [this](int i) {
-    Control* item = GetItemAt(i);
-    return AsItem(item) != nullptr && item->IsVisible() && item->IsEnabled();
-  };
-  const int step = forward ? 1 : -1;
-  for (int i = index; i >= 0 && i < count; i += step) {
-    if (selectable(i))
-      return i;
-  }
-  return forward ? -1 : FindSelectableItem(0, true);
+  return FindSelectableListItem(*this, index, forward);
 }
 
 bool Combo::SelectItem(int index, bool take_focus, bool trigger) {
