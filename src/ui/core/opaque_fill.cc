@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/win/scoped_gdi_object.h"
-#include "ui/utils/dib_info.h"
 
 namespace ui {
 
@@ -20,29 +19,46 @@ struct DibPixels {
   int stride = 0;
   bool top_down = false;
 
-  uint32_t* Row(int y) const {
-    const int row = top_down ? y : height - 1 - y;
-    return reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(row) * stride);
+  // Row |index| in memory order.
+  uint32_t* MemoryRow(int index) const {
+    return reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(index) * stride);
   }
+  // Row |y| counted from the top.
+  uint32_t* Row(int y) const { return MemoryRow(top_down ? y : height - 1 - y); }
 };
 
-// Whether the first row in memory is the top one. The section's own header does not say (the
-// system reports a positive height either way), so the system is asked for the bottom row
-// while the first row in memory holds a mark that the last one lacks.
-bool IsTopDown(HDC dc, HBITMAP bitmap, const DibPixels& pixels) {
-  if (pixels.height < 2)
+// Finds whether the first row in memory is the top one. The section's header does not tell (the
+// system reports a positive height either way), so a pixel the fill covers is read back through
+// GDI while its two possible places in memory hold different marks. False when no pixel of
+// |parts| can tell.
+bool FindRowOrder(HDC dc, const std::vector<RECT>& parts, DibPixels* pixels) {
+  if (pixels->height == 1) {
+    pixels->top_down = true;
     return true;
-  uint32_t* first = reinterpret_cast<uint32_t*>(pixels.bits);
-  const uint32_t* last =
-      reinterpret_cast<uint32_t*>(pixels.bits + static_cast<size_t>(pixels.height - 1) * pixels.stride);
-  const uint32_t saved = *first;
-  const uint32_t mark = *last ^ 0x00FFFFFFu;
-  *first = mark;
-  BITMAPINFO info = Dib32Info(pixels.width, pixels.height);  // bottom-up: scan 0 is the bottom
-  std::vector<uint32_t> bottom(static_cast<size_t>(pixels.width));
-  const int read = ::GetDIBits(dc, bitmap, 0, 1, bottom.data(), &info, DIB_RGB_COLORS);
-  *first = saved;
-  return read == 1 && (bottom[0] & 0x00FFFFFFu) != (mark & 0x00FFFFFFu);
+  }
+  for (const RECT& part : parts) {
+    for (int y = part.top; y < part.bottom && y < part.top + 2; ++y) {
+      const int mirrored = pixels->height - 1 - y;
+      if (mirrored == y)
+        continue;  // the middle row lies at the same place either way
+      uint32_t* if_top_down = pixels->MemoryRow(y) + part.left;
+      uint32_t* if_bottom_up = pixels->MemoryRow(mirrored) + part.left;
+      const uint32_t saved_top_down = *if_top_down;
+      const uint32_t saved_bottom_up = *if_bottom_up;
+      *if_top_down = 0x00000000u;
+      *if_bottom_up = 0x00FFFFFFu;
+      POINT point = {part.left, y};
+      ::DPtoLP(dc, &point, 1);
+      const COLORREF read = ::GetPixel(dc, point.x, point.y);
+      *if_top_down = saved_top_down;
+      *if_bottom_up = saved_bottom_up;
+      if (read == CLR_INVALID)
+        return false;
+      pixels->top_down = (read & 0x00FFFFFFu) == 0;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SelectedDib32(HDC dc, DibPixels* pixels) {
@@ -58,8 +74,6 @@ bool SelectedDib32(HDC dc, DibPixels* pixels) {
   pixels->width = section.dsBm.bmWidth;
   pixels->height = section.dsBm.bmHeight;
   pixels->stride = section.dsBm.bmWidthBytes;
-  ::GdiFlush();
-  pixels->top_down = IsTopDown(dc, bitmap, *pixels);
   return true;
 }
 
@@ -117,15 +131,18 @@ bool FillOpaqueDirect(HDC dc, const RECT& rect, DWORD argb) {
   velt::ScopedRegion region = PaintableRegion(dc, rect, pixels);
   if (!region.IsValid())
     return false;
-  // Opaque, so premultiplying changes nothing: the BGRA bytes are the colour as it stands.
   RECT box = {};
   const int kind = ::GetRgnBox(region.Get(), &box);
-  if (kind == SIMPLEREGION) {
-    FillPixels(pixels, box, argb);
-  } else if (kind == COMPLEXREGION) {
-    for (const RECT& part : RegionRects(region.Get()))
-      FillPixels(pixels, part, argb);
-  }
+  if (kind == NULLREGION)
+    return true;
+  const std::vector<RECT> parts =
+      kind == SIMPLEREGION ? std::vector<RECT>{box} : RegionRects(region.Get());
+  ::GdiFlush();  // what GDI still holds back lands first
+  if (parts.empty() || !FindRowOrder(dc, parts, &pixels))
+    return false;
+  // Opaque, so premultiplying changes nothing: the BGRA bytes are the colour as it stands.
+  for (const RECT& part : parts)
+    FillPixels(pixels, part, argb);
   return true;
 }
 

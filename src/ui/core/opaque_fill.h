@@ -11,7 +11,8 @@ namespace ui {
 // covered pixel becomes the colour with alpha 255), at a small part of the cost: a window paints
 // dozens of such fills per frame. False, with nothing drawn, where this does not apply: a colour
 // that is not opaque, an empty or inverted rect, a context whose bitmap is not a plain 32-bit
-// DIB section, or one that scales, mirrors or transforms its coordinates.
+// DIB section, one that scales, mirrors or transforms its coordinates, or a fill whose pixels
+// cannot tell the order of the section's rows (a single middle row).
 // UI thread (the thread that owns |dc|).
 bool FillOpaqueDirect(HDC dc, const RECT& rect, DWORD argb);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,15 +41,14 @@ struct CachedTextFont {
   // The height of one line of the sample text in this font; negative until measured.
   Gdiplus::REAL line_height = -1;
 };
-// A deque: the entries stay where they are while later fonts are added.
-thread_local std::deque<CachedTextFont> g_text_fonts;
+thread_local std::vector<CachedTextFont> g_text_fonts;
 thread_local bool g_text_font_cache_active = false;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
   std::unique_ptr<Gdiplus::Font> owned;
   Gdiplus::Font* font = nullptr;
-  Gdiplus::REAL* line_height = nullptr;  // the cache's slot for a lent font
+  int cache_index = -1;  // the cache's entry for a lent font
 };
 
 // The font of a list entry, or the device context's current font when there is none.
@@ -72,14 +70,14 @@ TextFont MakeFont(HDC dc, int font_index) {
   for (CachedTextFont& cached : g_text_fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
-      result.line_height = &cached.line_height;
+      result.cache_index = static_cast<int>(&cached - g_text_fonts.data());
       return result;
     }
   }
   g_text_fonts.push_back(
       CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
   result.font = g_text_fonts.back().font.get();
-  result.line_height = &g_text_fonts.back().line_height;
+  result.cache_index = static_cast<int>(g_text_fonts.size()) - 1;
   return result;
 }
 
@@ -87,12 +85,14 @@ TextFont MakeFont(HDC dc, int font_index) {
 // lends the font, since every single-line measure asks for it.
 Gdiplus::REAL LineHeight(Gdiplus::Graphics& graphics, const TextFont& font,
                          const Gdiplus::StringFormat* format) {
-  if (font.line_height != nullptr && *font.line_height >= 0)
-    return *font.line_height;
+  Gdiplus::REAL* kept =
+      font.cache_index >= 0 ? &g_text_fonts[font.cache_index].line_height : nullptr;
+  if (kept != nullptr && *kept >= 0)
+    return *kept;
   Gdiplus::RectF line;
   graphics.MeasureString(kLineSample, -1, font.font, Gdiplus::RectF(0, 0, 0, 0), format, &line);
-  if (font.line_height != nullptr)
-    *font.line_height = line.Height;
+  if (kept != nullptr)
+    *kept = line.Height;
   return line.Height;
 }
 
