@@ -41,8 +41,9 @@ struct CachedTextFont {
   // The height of one line of the sample text in this font; negative until measured.
   Gdiplus::REAL line_height = -1;
 };
-thread_local std::vector<CachedTextFont> g_text_fonts;
-thread_local bool g_text_font_cache_active = false;
+// The outermost live cache's fonts. A plain pointer: a thread-local with a destructor would
+// be torn down at thread exit, where the runtime's exit path has been seen to hang under Wine.
+thread_local std::vector<CachedTextFont>* g_text_fonts = nullptr;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
@@ -61,23 +62,23 @@ TextFont MakeFont(HDC dc, int font_index) {
     result.font = result.owned.get();
     return result;
   }
-  if (!g_text_font_cache_active) {
+  if (g_text_fonts == nullptr) {
     result.owned = std::make_unique<Gdiplus::Font>(dc, &log_font);
     result.font = result.owned.get();
     return result;
   }
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  for (CachedTextFont& cached : g_text_fonts) {
+  std::vector<CachedTextFont>& fonts = *g_text_fonts;
+  for (CachedTextFont& cached : fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
-      result.cache_index = static_cast<int>(&cached - g_text_fonts.data());
+      result.cache_index = static_cast<int>(&cached - fonts.data());
       return result;
     }
   }
-  g_text_fonts.push_back(
-      CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
-  result.font = g_text_fonts.back().font.get();
-  result.cache_index = static_cast<int>(g_text_fonts.size()) - 1;
+  fonts.push_back(CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
+  result.font = fonts.back().font.get();
+  result.cache_index = static_cast<int>(fonts.size()) - 1;
   return result;
 }
 
@@ -86,7 +87,7 @@ TextFont MakeFont(HDC dc, int font_index) {
 Gdiplus::REAL LineHeight(Gdiplus::Graphics& graphics, const TextFont& font,
                          const Gdiplus::StringFormat* format) {
   Gdiplus::REAL* kept =
-      font.cache_index >= 0 ? &g_text_fonts[font.cache_index].line_height : nullptr;
+      font.cache_index >= 0 ? &(*g_text_fonts)[font.cache_index].line_height : nullptr;
   if (kept != nullptr && *kept >= 0)
     return *kept;
   Gdiplus::RectF line;
@@ -161,15 +162,20 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 // ---------------------------------------------------------------------------------------------
 // ScopedTextFontCache
 
-ScopedTextFontCache::ScopedTextFontCache() : outermost_(!g_text_font_cache_active) {
-  g_text_font_cache_active = true;
+struct ScopedTextFontCache::FontList {
+  std::vector<CachedTextFont> fonts;
+};
+
+ScopedTextFontCache::ScopedTextFontCache() {
+  if (g_text_fonts != nullptr)
+    return;  // an outer scope keeps the fonts
+  own_ = std::make_unique<FontList>();
+  g_text_fonts = &own_->fonts;
 }
 
 ScopedTextFontCache::~ScopedTextFontCache() {
-  if (!outermost_)
-    return;
-  g_text_fonts.clear();
-  g_text_font_cache_active = false;
+  if (own_ != nullptr)
+    g_text_fonts = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
