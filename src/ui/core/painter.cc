@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/core/global_resources.h"
+#include "ui/core/opaque_fill.h"
 #include "ui/utils/gdiplus_include.h"
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
@@ -37,14 +38,18 @@ struct CachedTextFont {
   LOGFONTW log_font;
   int dpi;
   std::unique_ptr<Gdiplus::Font> font;
+  // The height of one line of the sample text in this font; negative until measured.
+  Gdiplus::REAL line_height = -1;
 };
-thread_local std::vector<CachedTextFont> g_text_fonts;
-thread_local bool g_text_font_cache_active = false;
+// The outermost live cache's fonts. A plain pointer: a thread-local with a destructor would
+// be torn down at thread exit, where the runtime's exit path has been seen to hang under Wine.
+thread_local std::vector<CachedTextFont>* g_text_fonts = nullptr;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
   std::unique_ptr<Gdiplus::Font> owned;
   Gdiplus::Font* font = nullptr;
+  int cache_index = -1;  // the cache's entry for a lent font
 };
 
 // The font of a list entry, or the device context's current font when there is none.
@@ -57,22 +62,39 @@ TextFont MakeFont(HDC dc, int font_index) {
     result.font = result.owned.get();
     return result;
   }
-  if (!g_text_font_cache_active) {
+  if (g_text_fonts == nullptr) {
     result.owned = std::make_unique<Gdiplus::Font>(dc, &log_font);
     result.font = result.owned.get();
     return result;
   }
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  for (CachedTextFont& cached : g_text_fonts) {
+  std::vector<CachedTextFont>& fonts = *g_text_fonts;
+  for (CachedTextFont& cached : fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
+      result.cache_index = static_cast<int>(&cached - fonts.data());
       return result;
     }
   }
-  g_text_fonts.push_back(
-      CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
-  result.font = g_text_fonts.back().font.get();
+  fonts.push_back(CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
+  result.font = fonts.back().font.get();
+  result.cache_index = static_cast<int>(fonts.size()) - 1;
   return result;
+}
+
+// The height of one line of the sample text in |font|: measured once while the font cache
+// lends the font, since every single-line measure asks for it.
+Gdiplus::REAL LineHeight(Gdiplus::Graphics& graphics, const TextFont& font,
+                         const Gdiplus::StringFormat* format) {
+  Gdiplus::REAL* kept =
+      font.cache_index >= 0 ? &(*g_text_fonts)[font.cache_index].line_height : nullptr;
+  if (kept != nullptr && *kept >= 0)
+    return *kept;
+  Gdiplus::RectF line;
+  graphics.MeasureString(kLineSample, -1, font.font, Gdiplus::RectF(0, 0, 0, 0), format, &line);
+  if (kept != nullptr)
+    *kept = line.Height;
+  return line.Height;
 }
 
 // Copies of the generic typographic format, the base of every text call.
@@ -140,15 +162,20 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 // ---------------------------------------------------------------------------------------------
 // ScopedTextFontCache
 
-ScopedTextFontCache::ScopedTextFontCache() : outermost_(!g_text_font_cache_active) {
-  g_text_font_cache_active = true;
+struct ScopedTextFontCache::FontList {
+  std::vector<CachedTextFont> fonts;
+};
+
+ScopedTextFontCache::ScopedTextFontCache() {
+  if (g_text_fonts != nullptr)
+    return;  // an outer scope keeps the fonts
+  own_ = std::make_unique<FontList>();
+  g_text_fonts = &own_->fonts;
 }
 
 ScopedTextFontCache::~ScopedTextFontCache() {
-  if (!outermost_)
-    return;
-  g_text_fonts.clear();
-  g_text_font_cache_active = false;
+  if (own_ != nullptr)
+    g_text_fonts = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +267,8 @@ void Painter::DrawColor(HDC dc, const RECT& rect, DWORD color, BYTE fade) {
     const DWORD alpha = (color >> 24) * fade / 255;
     argb = (alpha << 24) | (color & 0x00FFFFFF);
   }
+  if (FillOpaqueDirect(dc, rect, argb))
+    return;
   Gdiplus::Graphics graphics(dc);
   Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
   graphics.FillRectangle(&brush, static_cast<Gdiplus::REAL>(rect.left),
@@ -328,12 +357,9 @@ RECT Painter::MeasureText(HDC dc, const std::wstring& text, int font_index, UINT
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, unlimited,
                            format.get(), &bounds);
   } else {
-    Gdiplus::REAL height = 0;
-    if (style & DT_SINGLELINE) {
-      Gdiplus::RectF line;
-      graphics.MeasureString(kLineSample, -1, font.font, unlimited, format.get(), &line);
-      height = line.Height;
-    }
+    // The format here depends on the single-line flag alone, so one line height per font.
+    const Gdiplus::REAL height =
+        (style & DT_SINGLELINE) ? LineHeight(graphics, font, format.get()) : 0;
     const Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(width), height);
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, layout,
                            format.get(), &bounds);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "base/win/scoped_gdi_object.h"
@@ -38,7 +39,8 @@ class ScopedTextFontCache {
   ~ScopedTextFontCache();
 
  private:
-  bool outermost_;
+  struct FontList;
+  std::unique_ptr<FontList> own_;  // set on the outermost scope only
 };
 
 // Static drawing routines of the framework. Colours are ARGB (alpha in the top byte); a fade is
