@@ -16,6 +16,7 @@
 #include "ui/core/skin_builder.h"
 #include "ui/core/window_impl_base.h"
 #include "ui/core/xml_markup.h"
+#include "ui/utils/dib_info.h"
 
 namespace {
 
@@ -182,12 +183,7 @@ bool BareWindowOnce(SIZE size, HFONT font, const LARGE_INTEGER& freq, double* se
     return false;
   HDC screen = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = size.cx;
-  info.bmiHeader.biHeight = size.cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  const BITMAPINFO info = ui::Dib32Info(size.cx, size.cy);
   void* bits = nullptr;
   HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old_bitmap = ::SelectObject(dc, bitmap);

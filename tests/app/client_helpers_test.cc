@@ -9,6 +9,7 @@
 
 #include "app/cef/before_close_callbacks.h"
 #include "app/cef/client_handler.h"
+#include "app/cef/client_request_context_handler.h"
 #include "app/cef/window_title.h"
 #include "app/utils/audio_devices.h"
 #include "app/utils/js_string_escape.h"
@@ -110,6 +111,29 @@ TEST(AudioDevices, AppendsNamedDevicesAndSaysWhetherItAddedAny) {
   EXPECT_EQ(devices.front().first, L"kept");
   for (const AudioDevice& device : devices) EXPECT_FALSE(device.first.empty());
   ::CoUninitialize();
+}
+
+// The request contexts let Flash run without a click; every other plugin keeps its policy.
+TEST(ClientRequestContextHandler, AllowsFlashWithoutAClickOnly) {
+  struct Case {
+    const char* mime_type;
+    PluginPolicy before;
+    PluginPolicy after;
+    bool changed;
+  } cases[] = {
+      {"application/x-shockwave-flash", PLUGIN_POLICY_DETECT_IMPORTANT, PLUGIN_POLICY_ALLOW, true},
+      {"application/x-shockwave-flash", PLUGIN_POLICY_BLOCK, PLUGIN_POLICY_ALLOW, true},
+      {"application/x-shockwave-flash", PLUGIN_POLICY_ALLOW, PLUGIN_POLICY_ALLOW, false},
+      {"application/pdf", PLUGIN_POLICY_BLOCK, PLUGIN_POLICY_BLOCK, false},
+      {"application/x-shockwave-flash2", PLUGIN_POLICY_DISABLE, PLUGIN_POLICY_DISABLE, false},
+  };
+  CefRefPtr<ClientRequestContextHandler> handler = new ClientRequestContextHandler();
+  for (const Case& c : cases) {
+    PluginPolicy policy = c.before;
+    EXPECT_EQ(handler->OnBeforePluginLoad(c.mime_type, "", true, "", nullptr, &policy), c.changed)
+        << c.mime_type;
+    EXPECT_EQ(policy, c.after) << c.mime_type;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from harness import build_dir
+from harness import build_dir, screenshot
 from installed_client import seed_loopback_conf
 
 PRODUCT_KEY = r"HKLM\Software\Corvane\Tessaly"
@@ -78,15 +78,6 @@ def _log_text():
         return ""
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
-
-
-def _screenshot(name):
-    if shutil.which("import") is None:
-        return
-    time.sleep(0.7)  # let the last paint land
-    out = os.path.join(build_dir(), "screenshots")
-    os.makedirs(out, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(out, name)], timeout=30)
 
 
 def _start(exe, *args):
@@ -184,13 +175,13 @@ def test_first_page_path_panel_and_licence(processes):
     proc = _start(_setup())
     processes.append(proc)
     _wait("SetupForm")
-    _screenshot("setup_first_page.png")
+    screenshot("setup_first_page.png")
     _click("SetupForm", SETUP_SKIN, BTN_PATH)
     time.sleep(1)
-    _screenshot("setup_path_panel.png")
+    screenshot("setup_path_panel.png")
     _click("SetupForm", SETUP_SKIN, README_PANEL_OPEN)
     _wait("LicenceForm")
-    _screenshot("setup_licence.png")
+    screenshot("setup_licence.png")
     assert _poke("key", "LicenceForm", 0x1B) == 0
     assert _poke("gone", "LicenceForm", 10000) == 0
     # Not installing: the close button closes at once and the installer ends.
@@ -205,7 +196,7 @@ def test_second_installer_is_refused(processes):
     second = _start(_setup())
     processes.append(second)
     _wait("MsgForm")
-    _screenshot("setup_already_running.png")
+    screenshot("setup_already_running.png")
     assert _poke("key", "MsgForm", 0x1B) == 0
     assert second.wait(timeout=30) == 0
     assert first.poll() is None, "the first installer goes on"
@@ -221,7 +212,7 @@ def test_running_client_stop_or_continue(processes):
     proc = _start(_setup())
     processes.append(proc)
     _wait("MsgForm")
-    _screenshot("setup_client_running.png")
+    screenshot("setup_client_running.png")
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_2[1])
     assert proc.wait(timeout=30) == 0
     assert client.poll() is None
@@ -259,7 +250,7 @@ def _update_over_busy_client(earlier_install, processes):
 
 def test_busy_file_retry_then_ignore(earlier_install, processes):
     proc, holder, busy = _update_over_busy_client(earlier_install, processes)
-    _screenshot("setup_retry_question.png")
+    screenshot("setup_retry_question.png")
     # Retry while the file is still held: the question comes again.
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_3[2])
     assert _poke("gone", "MsgForm", 10000) == 0
@@ -288,7 +279,7 @@ def test_missing_payload_shows_the_failure(processes):
     proc = _start(_setup("no_payload"), "/tessaly-update=true")
     processes.append(proc)
     _wait("MsgForm", 60)
-    _screenshot("setup_unpack_failed.png")
+    screenshot("setup_unpack_failed.png")
     assert _poke("key", "MsgForm", 0x1B) == 0
     assert proc.wait(timeout=30) == 0
     log = _log_text()

@@ -8,30 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "base/thread/framework_thread.h"
 #include "base/thread/thread_registry.h"
 #include "base/util/at_exit.h"
 #include "setup/forms/msg_form.h"
 #include "ui/control/label.h"
-#include "ui/core/global_resources.h"
-#include "ui/core/multi_language.h"
+#include "skin_ui_thread.h"
 
 namespace setup {
 namespace {
-
-class UiThread : public velt::FrameworkThread {
- public:
-  UiThread() : velt::FrameworkThread("test ui") {}
-  ~UiThread() override { Stop(); }
-
- protected:
-  void Init() override {
-    velt::ThreadRegistry::Register(velt::kThreadUI);
-    ui::GlobalResources::Startup(L"Z:" SETUP_RES_DIR, ui::CreateControlCallback());
-    ui::MutiLanSupport::GetInstance()->LoadStringTable(L"Z:" SETUP_RES_DIR L"gdstrings.ini");
-  }
-  void Cleanup() override { velt::ThreadRegistry::Unregister(); }
-};
 
 class MsgFormTest : public ::testing::Test {
  protected:
@@ -56,7 +40,7 @@ class MsgFormTest : public ::testing::Test {
   }
 
   velt::AtExitManager at_exit_;
-  UiThread thread_;
+  SkinUiThread thread_{L"Z:" SETUP_RES_DIR};
 };
 
 // Esc and a click before the box has closed: the caller hears only the first answer.

@@ -11,29 +11,13 @@
 
 #include "UnInstall/window/uninstall_form.h"
 #include "UnInstall/window/uninstall_steps.h"
-#include "base/thread/framework_thread.h"
 #include "base/thread/thread_registry.h"
 #include "base/util/at_exit.h"
 #include "ui/control/label.h"
-#include "ui/core/global_resources.h"
-#include "ui/core/multi_language.h"
+#include "skin_ui_thread.h"
 
 namespace uninstall {
 namespace {
-
-class UiThread : public velt::FrameworkThread {
- public:
-  UiThread() : velt::FrameworkThread("test ui") {}
-  ~UiThread() override { Stop(); }
-
- protected:
-  void Init() override {
-    velt::ThreadRegistry::Register(velt::kThreadUI);
-    ui::GlobalResources::Startup(L"Z:" UNINSTALL_RES_DIR, ui::CreateControlCallback());
-    ui::MutiLanSupport::GetInstance()->LoadStringTable(L"Z:" UNINSTALL_RES_DIR L"gdstrings.ini");
-  }
-  void Cleanup() override { velt::ThreadRegistry::Unregister(); }
-};
 
 class UninstallFormTest : public ::testing::Test {
  protected:
@@ -43,7 +27,7 @@ class UninstallFormTest : public ::testing::Test {
     thread_.reset();
     GetUninstallSharedState().stopped = false;
     GetUninstallSharedState().progress_base = 0;
-    thread_ = std::make_unique<UiThread>();
+    thread_ = std::make_unique<setup::SkinUiThread>(L"Z:" UNINSTALL_RES_DIR);
     ASSERT_TRUE(thread_->Start(velt::kUILoop));
     RunOnUi([this] {
       form_ = ShowUninstallForm(L"C:\\Apps\\orbanel\\");
@@ -82,7 +66,7 @@ class UninstallFormTest : public ::testing::Test {
   }
 
   velt::AtExitManager at_exit_;
-  std::unique_ptr<UiThread> thread_;
+  std::unique_ptr<setup::SkinUiThread> thread_;
   HWND hwnd_ = nullptr;
   SetupForm* form_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/core/global_resources.h"
+#include "ui/utils/dib_info.h"
 #include "base/win/scoped_gdi_object.h"
 #include "ui_test_util.h"
 
@@ -21,13 +22,7 @@ constexpr RECT kEverywhere = {-10000, -10000, 10000, 10000};
 // A 32-bit DIB section not selected anywhere, as the image cache hands them out.
 velt::ScopedBitmap MakeSource(int width, int height,
                               const std::function<uint32_t(int, int)>& pixel) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = ui::Dib32Info(width, -height);
   void* bits = nullptr;
   velt::ScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   auto* pixels = static_cast<uint32_t*>(bits);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/scoped_temp_dir.h"
+#include "ui/utils/dib_info.h"
 #include "ui/utils/gdiplus_include.h"
 
 namespace ui_test {
@@ -62,13 +63,7 @@ class GdiplusScope {
 class DibCanvas {
  public:
   DibCanvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = ui::Dib32Info(width, -height);
     void* bits = nullptr;
     bitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bits_ = static_cast<uint32_t*>(bits);

@@ -2,24 +2,14 @@
 // registry entries. Started from the install folder, it first restarts itself from a copy.
 #include <windows.h>
 
-#include <clocale>
-
 #include "UnInstall/app/uninstall_self_copy.h"
 #include "UnInstall/app/uninstall_start.h"
 #include "base/log/log.h"
-#include "base/util/at_exit.h"
-#include "setup/app/setup_log.h"
+#include "setup/app/setup_process.h"
 #include "setup/app/setup_threads.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // The copy runs elevated from a user-writable folder: system DLLs come from the system folder
-  // only, never from beside the program.
-  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  ::SetDllDirectoryW(L"");
-
-  velt::AtExitManager at_exit;
-  _wsetlocale(LC_ALL, L"chs");
-  setup::InitSetupLog();
+  const auto at_exit = setup::BeginSetupProcess();
 
   const uninstall::UninstallArgs args = uninstall::ParseUninstallArgs(::GetCommandLineW());
   if (!args.from_copy && uninstall::CopySelfAndStart())

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/core/window_impl_base.h"
+#include "setup/forms/setup_window_base.h"
 
 namespace ui {
 class Control;
@@ -19,39 +19,29 @@ struct UninstallSharedState;
 // (cancel, Esc) always go through and stop the deletion after the current entry.
 //
 // Thread: thread 1. Make it with new; it deletes itself after its final message.
-class SetupForm : public ui::WindowImplBase {
+class SetupForm : public setup::SetupWindowBase {
  public:
   // |install_dir| is the checked folder to remove (never empty).
   explicit SetupForm(const std::wstring& install_dir);
   ~SetupForm() override;
 
-  std::wstring GetWindowClassName() const override { return L"SetupForm"; }
-  UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS; }
-  std::wstring GetSkinFolder() override { return L"form"; }
-  std::wstring GetSkinFile() override { return L"setup_form.xml"; }
-  void InitWindow() override;
   LRESULT OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
-  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void OnFinalMessage(HWND hwnd) override;
 
   void StartUninstall();
-  // Posted by the worker's steps.
-  void SetProgress(unsigned int percent);
+  // Posted by the worker's steps (with SetProgress).
   void OnUninstallFinished();
 
   const std::wstring& install_dir() const { return install_dir_; }
 
  private:
-  bool Notify(ui::EventArgs* event);
-  void PostClose();
-  void FinishFinalMessage(HWND hwnd);
+  void FindControls() override;
+  bool Notify(ui::EventArgs* event) override;
+  void OnWindowGone() override;
 
   ui::Control* setup_1_ = nullptr;
   ui::Control* setup_2_ = nullptr;
   ui::Control* setup_3_ = nullptr;
   ui::Control* caption_btn_ = nullptr;
-  ui::Control* progress_ = nullptr;
-  ui::Control* progress_pos_ = nullptr;
   ui::Control* chkbox_userdata_ = nullptr;
   std::wstring install_dir_;
   UninstallSharedState* state_;

@@ -16,7 +16,7 @@ target_link_libraries(setup_steps PUBLIC setup_core)
 file(GLOB SETUP_FORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/forms/*.cc)
 add_library(setup_forms STATIC ${SETUP_FORM_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/app/setup_threads.cc ${CMAKE_CURRENT_LIST_DIR}/app/setup_log.cc
-  ${CMAKE_CURRENT_LIST_DIR}/app/setup_start.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/app/setup_start.cc ${CMAKE_CURRENT_LIST_DIR}/app/setup_process.cc)
 target_compile_options(setup_forms PRIVATE ${TESSALY_WARNINGS})
 target_link_libraries(setup_forms PUBLIC setup_steps setup_skin uikit_modal_wnd_setup ui_setup)
 

@@ -1,5 +1,7 @@
 #include "app/service/client_request_context_handler3.h"
 
+#include "app/cef/flash_plugin_policy.h"
+
 namespace orbanel_service {
 
 bool ClientRequestContextHandler3::OnBeforePluginLoad(const CefString& mime_type,
@@ -8,12 +10,7 @@ bool ClientRequestContextHandler3::OnBeforePluginLoad(const CefString& mime_type
                                                       const CefString& top_origin_url,
                                                       CefRefPtr<CefWebPluginInfo> plugin_info,
                                                       PluginPolicy* plugin_policy) {
-  if (*plugin_policy != PLUGIN_POLICY_ALLOW &&
-      mime_type.ToString() == "application/x-shockwave-flash") {
-    *plugin_policy = PLUGIN_POLICY_ALLOW;
-    return true;
-  }
-  return false;
+  return AllowFlashWithoutClick(mime_type, plugin_policy);
 }
 
 }  // namespace orbanel_service

@@ -89,18 +89,7 @@ void ScrollBar::SetEnabled(bool enabled) {
   button1_state_ = button2_state_ = thumb_state_ = part_state;
 }
 
-void ScrollBar::SetVisible(bool visible) {
-  if (visible_ == visible)
-    return;
-  const bool was_visible = IsVisible();
-  visible_ = visible;
-  focused_ = false;
-  if (!visible && window_ && window_->GetFocus() == this) {
-    auto alive = GetWeakFlag();
-    window_->SetFocus(nullptr);
-    if (alive.expired())
-      return;
-  }
+void ScrollBar::OnVisibleChanged(bool was_visible) {
   // A bar floats over its owner: only its own parts need placing again.
   if (IsVisible() != was_visible)
     ScheduleArrange();

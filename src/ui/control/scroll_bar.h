@@ -38,7 +38,6 @@ class ScrollBar : public Control {
   bool ButtonUp(EventArgs* event) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void Paint(HDC dc, const RECT& paint) override;
-  void SetVisible(bool visible = true) override;
 
   bool IsHorizontal() const { return horizontal_; }
   void SetHorizontal(bool horizontal);
@@ -66,6 +65,9 @@ class ScrollBar : public Control {
 
   // One tick of the press timer (public so that tests can step it).
   void OnRepeatTimer();
+
+ protected:
+  void OnVisibleChanged(bool was_visible) override;
 
  private:
   // The button size: the fixed width of a vertical bar, the fixed height of a horizontal one.

@@ -182,12 +182,12 @@ void Control::SetVisible(bool visible) {
   const bool was_visible = IsVisible();
   visible_ = visible;
   focused_ = false;
-  if (!visible && window_ && window_->GetFocus() == this) {
-    auto alive = GetWeakFlag();
-    window_->SetFocus(nullptr);  // its "killfocus" listeners may destroy this control
-    if (alive.expired())
-      return;
-  }
+  if (!visible && !ReleaseWindowFocus())
+    return;
+  OnVisibleChanged(was_visible);
+}
+
+void Control::OnVisibleChanged(bool was_visible) {
   if (IsVisible() != was_visible)
     ArrangeFromAncestor();
   if (!IsVisible())
@@ -196,14 +196,18 @@ void Control::SetVisible(bool visible) {
 
 void Control::SetVisibleByParent(bool visible) {
   parent_visible_ = visible;
-  if (!visible && window_ && window_->GetFocus() == this) {
-    auto alive = GetWeakFlag();
-    window_->SetFocus(nullptr);
-    if (alive.expired())
-      return;
-  }
+  if (!visible && !ReleaseWindowFocus())
+    return;
   if (!IsVisible())
     StopGif();
+}
+
+bool Control::ReleaseWindowFocus() {
+  if (window_ == nullptr || window_->GetFocus() != this)
+    return true;
+  auto alive = GetWeakFlag();
+  window_->SetFocus(nullptr);  // its "killfocus" listeners may destroy this control
+  return !alive.expired();
 }
 
 void Control::SetEnabled(bool enabled) {

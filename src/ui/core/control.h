@@ -254,6 +254,12 @@ class Control : public PlaceHolder, public AnimationOwner {
   }
   // Hands the event to the parent's dispatch when there is a parent.
   void PassUp(EventArgs* event);
+  // After SetVisible changed the own flag (and the control survived losing the focus): lays the
+  // tree out again when what shows changed and stops a hidden control's animation.
+  virtual void OnVisibleChanged(bool was_visible);
+  // Takes the window's focus off this control when it has it. False when a "killfocus" listener
+  // destroyed the control meanwhile: the caller must not touch it then.
+  bool ReleaseWindowFocus();
 
   // The markup attribute table (control_markup.cc).
   using AttributeSetter = std::function<void(Control& control, const std::wstring& value)>;

@@ -1,17 +1,18 @@
 #include "automation.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <windows.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "control/control_server.h"
+#include "control/json_lines.h"
 #include "include/base/cef_logging.h"
 
 namespace cefstandin {
@@ -20,60 +21,14 @@ namespace {
 const char kEnvVar[] = "CEF_STANDIN_AUTOMATION";
 const size_t kMaxLine = 4 * 1024 * 1024;
 
-class Connection {
- public:
-  explicit Connection(SOCKET s) : socket_(s) {}
-  ~Connection() { Close(); }
-  void Close() {
-    std::lock_guard<std::mutex> g(write_lock_);
-    if (socket_ != INVALID_SOCKET) {
-      shutdown(socket_, SD_BOTH);
-      closesocket(socket_);
-      socket_ = INVALID_SOCKET;
-    }
-  }
-  bool Send(const std::string& line) {
-    std::lock_guard<std::mutex> g(write_lock_);
-    if (socket_ == INVALID_SOCKET) return false;
-    size_t sent = 0;
-    while (sent < line.size()) {
-      int n = send(socket_, line.data() + sent, static_cast<int>(line.size() - sent), 0);
-      if (n <= 0) return false;
-      sent += n;
-    }
-    return true;
-  }
-  // Blocking read of one line; false at the end of the stream.
-  bool ReadLine(std::string* line) {
-    for (;;) {
-      size_t nl = buffer_.find('\n');
-      if (nl != std::string::npos) {
-        *line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        return true;
-      }
-      if (buffer_.size() > kMaxLine) return false;
-      char chunk[4096];
-      SOCKET s = socket_;
-      if (s == INVALID_SOCKET) return false;
-      int n = recv(s, chunk, sizeof(chunk), 0);
-      if (n <= 0) return false;
-      buffer_.append(chunk, n);
-    }
-  }
-  bool authorized = false;
-
- private:
-  std::mutex write_lock_;
-  SOCKET socket_;
-  std::string buffer_;
-};
-
 struct Channel {
   std::mutex lock;
-  SOCKET listener = INVALID_SOCKET;
+  standin::ScopedSocket listener;
   std::string token;
-  std::vector<std::shared_ptr<Connection>> connections;
+  // Every accepted connection (closed at Stop) and those that sent the token, which get the
+  // events.
+  std::vector<std::shared_ptr<standin::LineConnection>> connections;
+  std::vector<std::shared_ptr<standin::LineConnection>> authorized;
   std::vector<std::string> backlog;
   std::thread accept_thread;
   std::vector<std::thread> readers;
@@ -82,22 +37,8 @@ struct Channel {
 std::atomic<bool> g_active{false};
 Channel* g_channel = nullptr;
 
-bool ParseLine(const std::string& line, Json::Value* out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(line.data(), line.data() + line.size(), out, &errors);
-}
-
-void ServeConnection(Channel* channel, std::shared_ptr<Connection> conn) {
-  std::string line;
-  if (!conn->ReadLine(&line)) {
-    conn->Close();
-    return;
-  }
-  Json::Value hello;
-  if (!ParseLine(line, &hello) || !hello.isObject() || !hello["token"].isString() ||
-      hello["token"].asString() != channel->token) {
+void ServeConnection(Channel* channel, std::shared_ptr<standin::LineConnection> conn) {
+  if (!standin::ReadToken(conn.get(), channel->token)) {
     LOG(WARNING) << "automation: connection without the token refused";
     conn->Close();
     return;
@@ -106,43 +47,19 @@ void ServeConnection(Channel* channel, std::shared_ptr<Connection> conn) {
     // The backlog goes out first, under the lock, so no event is missed or
     // sent twice.
     std::lock_guard<std::mutex> g(channel->lock);
-    Json::Value welcome;
-    welcome["hello"] = "cefstandin";
-    welcome["pid"] = static_cast<int>(GetCurrentProcessId());
-    conn->Send(JsonLine(welcome));
+    conn->Send(standin::Welcome("cefstandin"));
     for (const auto& ev : channel->backlog) conn->Send(ev);
-    conn->authorized = true;
+    channel->authorized.push_back(conn);
   }
-  while (conn->ReadLine(&line)) {
-    Json::Value command;
-    if (!ParseLine(line, &command) || !command.isObject()) {
-      Json::Value err;
-      err["ok"] = false;
-      err["error"] = "not a JSON object";
-      conn->Send(JsonLine(err));
-      continue;
-    }
-    Json::Value id = command["id"];
-    std::weak_ptr<Connection> weak = conn;
-    RunAutomationCommand(command, [weak, id](const Json::Value& result, const std::string& error) {
-      auto c = weak.lock();
-      if (!c) return;
-      Json::Value reply;
-      reply["id"] = id;
-      reply["ok"] = error.empty();
-      if (error.empty()) reply["result"] = result;
-      else reply["error"] = error;
-      c->Send(JsonLine(reply));
-    });
-  }
+  standin::ServeCommands(conn, &RunAutomationCommand);
   conn->Close();
 }
 
-void AcceptLoop(Channel* channel) {
+void AcceptLoop(Channel* channel, SOCKET listener) {
   for (;;) {
-    SOCKET s = accept(channel->listener, nullptr, nullptr);
+    SOCKET s = accept(listener, nullptr, nullptr);
     if (s == INVALID_SOCKET) return;
-    auto conn = std::make_shared<Connection>(s);
+    auto conn = std::make_shared<standin::LineConnection>(s, kMaxLine);
     std::lock_guard<std::mutex> g(channel->lock);
     channel->connections.push_back(conn);
     channel->readers.emplace_back(&ServeConnection, channel, conn);
@@ -151,43 +68,22 @@ void AcceptLoop(Channel* channel) {
 
 }  // namespace
 
-std::string JsonLine(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, value) + "\n";
-}
-
 void Automation::StartFromEnvironment() {
   if (g_channel) return;
-  const char* spec = getenv(kEnvVar);
-  if (!spec || !*spec) return;
-  std::string text(spec);
-  size_t colon = text.find(':');
-  if (colon == std::string::npos || colon + 1 >= text.size()) return;
-  int port = atoi(text.substr(0, colon).c_str());
-  if (port <= 0 || port > 65535) return;
-
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (listener == INVALID_SOCKET) return;
-  sockaddr_in addr = {};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<u_short>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-      listen(listener, 8) != 0) {
-    LOG(ERROR) << "automation: cannot listen on 127.0.0.1:" << port;
-    closesocket(listener);
+  standin::ControlAddress address;
+  if (!standin::ReadControlAddress(kEnvVar, &address)) return;
+  standin::ScopedSocket listener = standin::ListenOnLoopback(address.port, 8);
+  if (!listener.valid()) {
+    LOG(ERROR) << "automation: cannot listen on 127.0.0.1:" << address.port;
     return;
   }
   g_channel = new Channel();
-  g_channel->listener = listener;
-  g_channel->token = text.substr(colon + 1);
+  const SOCKET accepting = listener.get();
+  g_channel->listener = std::move(listener);
+  g_channel->token = address.token;
   g_active = true;
-  g_channel->accept_thread = std::thread(&AcceptLoop, g_channel);
-  LOG(INFO) << "automation: listening on 127.0.0.1:" << port;
+  g_channel->accept_thread = std::thread(&AcceptLoop, g_channel, accepting);
+  LOG(INFO) << "automation: listening on 127.0.0.1:" << address.port;
 }
 
 void Automation::Stop() {
@@ -198,7 +94,7 @@ void Automation::Stop() {
   ev["event"] = "Shutdown";
   Broadcast(ev);
   g_active = false;
-  closesocket(channel->listener);
+  channel->listener.Close();
   if (channel->accept_thread.joinable()) channel->accept_thread.join();
   std::vector<std::thread> readers;
   {
@@ -216,11 +112,10 @@ bool Automation::Active() { return g_active.load(); }
 void Automation::Broadcast(const Json::Value& event) {
   Channel* channel = g_channel;
   if (!channel || !g_active) return;
-  std::string line = JsonLine(event);
+  std::string line = standin::JsonLine(event);
   std::lock_guard<std::mutex> g(channel->lock);
   channel->backlog.push_back(line);
-  for (auto& c : channel->connections)
-    if (c->authorized) c->Send(line);
+  for (auto& c : channel->authorized) c->Send(line);
 }
 
 AutomationEvent::AutomationEvent(const char* name) : active_(Automation::Active()) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "control/control_server.h"
 #include "include/cef_browser.h"
 
 namespace cefstandin {
@@ -18,7 +19,7 @@ namespace cefstandin {
 // {"id": n, "cmd": "...", ...}, answered by {"id": n, "ok": bool, ...}.
 class Automation {
  public:
-  typedef std::function<void(const Json::Value& result, const std::string& error)> Reply;
+  typedef standin::Reply Reply;
 
   static void StartFromEnvironment();
   static void Stop();
@@ -50,7 +51,5 @@ class AutomationEvent {
 
 // Runs one command (see automation_commands.cc); reply may be called later.
 void RunAutomationCommand(const Json::Value& command, const Automation::Reply& reply);
-
-std::string JsonLine(const Json::Value& value);
 
 }  // namespace cefstandin

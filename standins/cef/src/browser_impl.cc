@@ -629,17 +629,31 @@ void DestroyAllBrowsers() {
 
 using cefstandin::BrowserImpl;
 
-bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                                   const CefString& url, const CefBrowserSettings& settings,
-                                   CefRefPtr<CefDictionaryValue> extra_info,
-                                   CefRefPtr<CefRequestContext> request_context) {
+namespace {
+
+BrowserImpl::CreateParams MakeCreateParams(const CefWindowInfo& window_info,
+                                           CefRefPtr<CefClient> client, const CefString& url,
+                                           const CefBrowserSettings& settings,
+                                           CefRefPtr<CefDictionaryValue> extra_info,
+                                           CefRefPtr<CefRequestContext> request_context) {
   BrowserImpl::CreateParams params;
-  params.window_info = windowInfo;
+  params.window_info = window_info;
   params.client = client;
   params.url = url.ToWString();
   params.settings = settings;
   params.extra_info = extra_info;
   params.request_context = request_context;
+  return params;
+}
+
+}  // namespace
+
+bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                   const CefString& url, const CefBrowserSettings& settings,
+                                   CefRefPtr<CefDictionaryValue> extra_info,
+                                   CefRefPtr<CefRequestContext> request_context) {
+  const BrowserImpl::CreateParams params =
+      MakeCreateParams(windowInfo, client, url, settings, extra_info, request_context);
   return cefstandin::PostInternal(TID_UI, [params] { BrowserImpl::Create(params); });
 }
 
@@ -647,12 +661,7 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(
     const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
     const CefBrowserSettings& settings, CefRefPtr<CefDictionaryValue> extra_info,
     CefRefPtr<CefRequestContext> request_context) {
-  BrowserImpl::CreateParams params;
-  params.window_info = windowInfo;
-  params.client = client;
-  params.url = url.ToWString();
-  params.settings = settings;
-  params.extra_info = extra_info;
-  params.request_context = request_context;
-  return BrowserImpl::Create(params).get();
+  return BrowserImpl::Create(
+             MakeCreateParams(windowInfo, client, url, settings, extra_info, request_context))
+      .get();
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "automation.h"
+#include "control/json_lines.h"
 
 namespace cefstandin {
 namespace {
@@ -33,7 +33,7 @@ bool ReadAll(HANDLE pipe, char* data, size_t size) {
 }  // namespace
 
 bool WritePipeMessage(HANDLE pipe, const Json::Value& message) {
-  std::string text = JsonLine(message);
+  std::string text = standin::JsonLine(message);
   uint32_t size = static_cast<uint32_t>(text.size());
   std::string frame(reinterpret_cast<const char*>(&size), 4);
   frame += text;

@@ -12,6 +12,7 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "tracked_task.h"
 
 namespace {
 
@@ -122,18 +123,6 @@ TEST_F(EngineFixture, PostingFromManyThreadsRunsEveryTaskOnce) {
   RunLoop();
   EXPECT_EQ(kThreads * kPerThread, count);
 }
-
-class Tracked : public CefBaseRefCounted {
- public:
-  Tracked(bool* ran, bool* deleted) : ran_(ran), deleted_(deleted) {}
-  ~Tracked() override { *deleted_ = true; }
-  void Run() { *ran_ = true; }
-
- private:
-  bool* ran_;
-  bool* deleted_;
-  IMPLEMENT_REFCOUNTING(Tracked);
-};
 
 TEST(EngineShutdownTest, PendingTasksAreReleasedUnrunAndLaterPostsFail) {
   CefSettings settings;

@@ -13,20 +13,9 @@
 #include "include/base/cef_bind.h"
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "tracked_task.h"
 
 namespace {
-
-class Tracked : public CefBaseRefCounted {
- public:
-  Tracked(bool* ran, bool* deleted) : ran_(ran), deleted_(deleted) {}
-  ~Tracked() override { *deleted_ = true; }
-  void Run() { *ran_ = true; }
-
- private:
-  bool* ran_;
-  bool* deleted_;
-  IMPLEMENT_REFCOUNTING(Tracked);
-};
 
 void Append(std::string* out, std::string item) { *out += item; }
 

@@ -1,11 +1,8 @@
 // tessalysetup.exe: installs the client for all users; also the client's update package.
 #include <windows.h>
 
-#include <clocale>
-
 #include "base/log/log.h"
-#include "base/util/at_exit.h"
-#include "setup/app/setup_log.h"
+#include "setup/app/setup_process.h"
 #include "setup/app/setup_start.h"
 #include "setup/app/setup_threads.h"
 #include "setup/main/client_process.h"
@@ -43,14 +40,7 @@ bool ClientStillRuns(bool update_mode) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // The installer runs elevated from a user-writable folder (Downloads): system DLLs come from
-  // the system folder only, never from beside the program.
-  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  ::SetDllDirectoryW(L"");
-
-  velt::AtExitManager at_exit;
-  _wsetlocale(LC_ALL, L"chs");
-  setup::InitSetupLog();
+  const auto at_exit = setup::BeginSetupProcess();
 
   setup::StartState state;
   state.update_mode = setup::HasUpdateSwitch(::GetCommandLineW());

@@ -24,19 +24,8 @@ bool HasUpdateSwitch(const wchar_t* command_line) {
 
 void ShowSetupForm(bool update_mode) {
   auto* form = new SetupForm(update_mode, GetDefaultInstallDir());
-  HWND hwnd = form->Create(nullptr, L"Tessaly安装程序",
-                           WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, true,
-                           RECT{});
-  if (hwnd == nullptr) {
-    if (ui::Window::NoNativeWindowMade())
-      delete form;
+  if (!ShowSetupWindow(form, L"Tessaly安装程序"))
     PostQuitUiLoop();
-    return;
-  }
-  form->CenterWindow();
-  if (::IsWindow(hwnd))
-    ::ShowWindow(hwnd, SW_SHOWNORMAL);
-  ::SetForegroundWindow(hwnd);
 }
 
 void ShowFirstWindow(const StartState& state) {

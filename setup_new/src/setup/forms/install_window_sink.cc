@@ -5,8 +5,7 @@
 
 namespace setup {
 
-InstallWindowSink::InstallWindowSink(SetupForm* form)
-    : form_(form), form_flag_(form->GetWeakFlag()) {}
+InstallWindowSink::InstallWindowSink(SetupForm* form) : form_(form) {}
 
 void InstallWindowSink::StartSteps(SetupForm* form) {
   // Deliberately never freed: see the class comment.
@@ -15,28 +14,19 @@ void InstallWindowSink::StartSteps(SetupForm* form) {
   sink->PostStep([]() { steps->DelFile(); });
 }
 
-void InstallWindowSink::PostToForm(std::function<void(SetupForm*)> call) {
-  SetupForm* form = form_;
-  std::weak_ptr<velt::WeakFlag> flag = form_flag_;
-  velt::ThreadRegistry::PostTask(velt::kThreadUI, [form, flag, call]() {
-    if (!flag.expired())
-      call(form);
-  });
-}
-
 void InstallWindowSink::PostProgress(int percent) {
-  PostToForm([percent](SetupForm* form) { form->SetProgress(static_cast<unsigned>(percent)); });
+  form_.Post([percent](SetupForm* form) { form->SetProgress(static_cast<unsigned>(percent)); });
 }
 
 void InstallWindowSink::PostRetryQuestion(const std::wstring& text, const std::wstring& path,
                                           const std::wstring& sub_text) {
-  PostToForm([text, path, sub_text](SetupForm* form) {
+  form_.Post([text, path, sub_text](SetupForm* form) {
     form->ShowRetryIgnoreStop(text, path, sub_text);
   });
 }
 
 void InstallWindowSink::PostFinished(const std::wstring& tip, int res) {
-  PostToForm([tip, res](SetupForm* form) {
+  form_.Post([tip, res](SetupForm* form) {
     form->OnInstallFinished(tip, static_cast<unsigned>(res));
   });
 }

@@ -2,10 +2,9 @@
 #define SETUP_FORMS_INSTALL_WINDOW_SINK_H_
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "base/callback/weak_callback.h"
+#include "setup/forms/ui_window_poster.h"
 #include "setup/steps/install_steps.h"
 
 namespace setup {
@@ -30,10 +29,8 @@ class InstallWindowSink : public InstallSink {
 
  private:
   explicit InstallWindowSink(SetupForm* form);
-  void PostToForm(std::function<void(SetupForm*)> call);
 
-  SetupForm* form_;
-  std::weak_ptr<velt::WeakFlag> form_flag_;
+  UiWindowPoster<SetupForm> form_;
 };
 
 }  // namespace setup

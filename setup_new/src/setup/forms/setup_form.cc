@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "base/log/log.h"
-#include "base/thread/framework_thread.h"
-#include "base/thread/thread_registry.h"
 #include "base/time/time_delta.h"
 #include "base/util/string_util.h"
 #include "setup/forms/install_path_check.h"
@@ -17,17 +15,13 @@
 #include "setup/steps/install_steps.h"
 #include "ui/control/checkbox.h"
 #include "ui/control/label.h"
-#include "ui/control/progress.h"
 #include "ui/control/rich_edit.h"
-#include "ui/core/box.h"
 #include "uikit/shared/modal_wnd/async_modal_runner.h"
 #include "uikit/shared/modal_wnd/file_dialog_ex.h"
 
 namespace setup {
 namespace {
 
-constexpr int kIconResource = 107;
-constexpr WPARAM kCloseByUser = 1;
 constexpr WPARAM kCloseFinished = 200;
 constexpr int kPanelHeight = 130;
 constexpr int kPanelStep = 20;
@@ -42,20 +36,6 @@ void SetLabelText(ui::Control* control, const std::wstring& text) {
     label->SetText(text);
 }
 
-void SetWindowIcons(HWND hwnd) {
-  HINSTANCE module = ::GetModuleHandleW(nullptr);
-  auto load = [module](int cx, int cy) {
-    return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                           cx, cy, LR_SHARED));
-  };
-  ::SendMessageW(hwnd, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(load(::GetSystemMetrics(SM_CXICON),
-                                               ::GetSystemMetrics(SM_CYICON))));
-  ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(load(::GetSystemMetrics(SM_CXSMICON),
-                                               ::GetSystemMetrics(SM_CYSMICON))));
-}
-
 }  // namespace
 
 SetupForm::SetupForm(bool update_mode, const std::wstring& install_path)
@@ -63,19 +43,13 @@ SetupForm::SetupForm(bool update_mode, const std::wstring& install_path)
 
 SetupForm::~SetupForm() { state_->cancel = true; }
 
-void SetupForm::InitWindow() {
-  SetWindowIcons(GetHWND());
-  if (auto* root = dynamic_cast<ui::Box*>(GetRoot()))
-    root->AttachBubbledEvent(ui::EventType::All,
-                             BindWeak([this](ui::EventArgs* e) { return Notify(e); }));
+void SetupForm::FindControls() {
   setup_1_ = FindControl(std::wstring(L"setup_1"));
   setup_2_ = FindControl(std::wstring(L"setup_2"));
   setup_path_ = FindControl(std::wstring(L"setup_path"));
   fast_setup_ = FindControl(std::wstring(L"fast_setup"));
   btn_path_ = FindControl(std::wstring(L"btn_path"));
   edit_path_ = FindControl(std::wstring(L"edit_path"));
-  progress_ = FindControl(std::wstring(L"progress"));
-  progress_pos_ = FindControl(std::wstring(L"progress_pos"));
   local_space_ = FindControl(std::wstring(L"local_space"));
   path_err_tip_ = FindControl(std::wstring(L"path_err_tip"));
   setup_ = FindControl(std::wstring(L"setup"));
@@ -252,12 +226,6 @@ void SetupForm::StartInstall() {
   InstallWindowSink::StartSteps(this);
 }
 
-void SetupForm::SetProgress(unsigned int percent) {
-  if (auto* progress = dynamic_cast<ui::Progress*>(progress_))
-    progress->SetValue(percent);
-  SetLabelText(progress_pos_, std::to_wstring(percent) + L"%");
-}
-
 void SetupForm::ShowRetryIgnoreStop(const std::wstring& text, const std::wstring& path,
                                     const std::wstring& sub_text) {
   auto store = BindWeak([this](MsgBoxRet answer) { StoreRetryAnswer(answer); });
@@ -307,7 +275,7 @@ void SetupForm::CloseFinished() {
 }
 
 LRESULT SetupForm::OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
-  if (installing_ && wparam == kCloseByUser) {
+  if (installing_ && wparam == kCloseByWindow) {
     handled = true;
     InstallSharedState* state = state_;
     HWND hwnd = GetHWND();
@@ -327,27 +295,10 @@ LRESULT SetupForm::OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& han
   return WindowImplBase::OnClose(message, wparam, lparam, handled);
 }
 
-LRESULT SetupForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_KEYDOWN && wparam == VK_ESCAPE) {
-    ::PostMessageW(GetHWND(), WM_CLOSE, kCloseByUser, 0);
-    return 0;
-  }
-  return WindowImplBase::HandleMessage(message, wparam, lparam);
-}
-
-void SetupForm::OnFinalMessage(HWND hwnd) {
+void SetupForm::OnWindowGone() {
   // A worker waiting for the retry answer reads "stop"; every later step stops.
   state_->prompt_answer = 0;
   state_->cancel = true;
-  auto finish = BindWeak([this, hwnd]() { FinishFinalMessage(hwnd); });
-  velt::ThreadRegistry::PostDelayedTaskOnCurrentThread([finish]() { finish(); },
-                                                       velt::TimeDelta());
-}
-
-void SetupForm::FinishFinalMessage(HWND hwnd) {
-  if (velt::FrameworkThread::Current() != nullptr)
-    velt::ThreadRegistry::PostTask(velt::kThreadUI, []() { ::PostQuitMessage(0); });
-  WindowImplBase::OnFinalMessage(hwnd);
 }
 
 }  // namespace setup

@@ -5,7 +5,7 @@
 
 #include "base/callback/weak_callback.h"
 #include "setup/forms/msg_form.h"
-#include "ui/core/window_impl_base.h"
+#include "setup/forms/setup_window_base.h"
 
 namespace ui {
 class Control;
@@ -22,22 +22,14 @@ struct InstallSharedState;
 //
 // Thread: thread 1. Make it with new; it deletes itself after its final message, which also
 // cancels a running install and ends the installer.
-class SetupForm : public ui::WindowImplBase {
+class SetupForm : public SetupWindowBase {
  public:
   SetupForm(bool update_mode, const std::wstring& install_path);
   ~SetupForm() override;
 
-  std::wstring GetWindowClassName() const override { return L"SetupForm"; }
-  UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS; }
-  std::wstring GetSkinFolder() override { return L"form"; }
-  std::wstring GetSkinFile() override { return L"setup_form.xml"; }
-  void InitWindow() override;
   LRESULT OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) override;
-  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void OnFinalMessage(HWND hwnd) override;
 
-  // Posted by the worker's steps.
-  void SetProgress(unsigned int percent);
+  // Posted by the worker's steps (with SetProgress).
   void ShowRetryIgnoreStop(const std::wstring& text, const std::wstring& path,
                            const std::wstring& sub_text);
   void OnInstallFinished(const std::wstring& tip, unsigned int res);
@@ -52,10 +44,11 @@ class SetupForm : public ui::WindowImplBase {
   bool installing() const { return installing_; }
 
  private:
-  bool Notify(ui::EventArgs* event);
+  void FindControls() override;
+  bool Notify(ui::EventArgs* event) override;
+  void OnWindowGone() override;
   void RestartPathPanel();
   void StoreRetryAnswer(MsgBoxRet answer);
-  void FinishFinalMessage(HWND hwnd);
   void CloseFinished();
   std::wstring EditText();
   bool IsChecked(ui::Control* control) const;
@@ -66,8 +59,6 @@ class SetupForm : public ui::WindowImplBase {
   ui::Control* fast_setup_ = nullptr;
   ui::Control* btn_path_ = nullptr;
   ui::Control* edit_path_ = nullptr;
-  ui::Control* progress_ = nullptr;
-  ui::Control* progress_pos_ = nullptr;
   ui::Control* local_space_ = nullptr;
   ui::Control* path_err_tip_ = nullptr;
   ui::Control* setup_ = nullptr;
