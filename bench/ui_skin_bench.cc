@@ -10,6 +10,7 @@
 #include "base/file/file_util.h"
 #include "base/util/at_exit.h"
 #include "base/util/string_util.h"
+#include "ui/animation/animation_set.h"
 #include "ui/core/control.h"
 #include "ui/core/global_resources.h"
 #include "ui/core/skin_builder.h"
@@ -97,6 +98,8 @@ void Pump() {
 // Creates the window, paints it once and destroys it; false when it could not be made.
 double g_create_seconds = 0;  // of which Create (tree built at WM_CREATE)
 double g_repaint_seconds = 0;  // full repaints of the built window
+double g_fade_step_seconds = 0;  // one fade-in step (a new window alpha) of the built window
+double g_bare_fade_step_seconds = 0;  // the same for the bare window: one more layered update
 SIZE g_window_size = {0, 0};
 
 // The whole client area of the shown window invalidated and painted once more.
@@ -113,6 +116,21 @@ void FullRepaint(ui::Window* window, const LARGE_INTEGER& freq) {
   ::GdiFlush();
   ::QueryPerformanceCounter(&end);
   g_repaint_seconds += Seconds(start, end, freq);
+}
+
+// A step of the fade-in: the shown window gets a new alpha and handles what that posts.
+void FadeStep(ui::Window* window, const LARGE_INTEGER& freq) {
+  // The fade-in still running would mix its own steps in.
+  window->GetRoot()->GetAnimationSet().SetFadeAlpha(false);
+  Pump();
+  LARGE_INTEGER start = {};
+  LARGE_INTEGER end = {};
+  ::QueryPerformanceCounter(&start);
+  window->SetWindowAlpha(128);
+  Pump();
+  ::GdiFlush();
+  ::QueryPerformanceCounter(&end);
+  g_fade_step_seconds += Seconds(start, end, freq);
 }
 
 bool BuildAndPaint(const LARGE_INTEGER& freq, double* seconds, int* painted_pixels) {
@@ -142,6 +160,7 @@ bool BuildAndPaint(const LARGE_INTEGER& freq, double* seconds, int* painted_pixe
   *painted_pixels = opaque;
   g_window_size = size;
   FullRepaint(window, freq);
+  FadeStep(window, freq);
   ::DestroyWindow(hwnd);
   Pump();
   return true;
@@ -187,6 +206,12 @@ bool BareWindowOnce(SIZE size, HFONT font, const LARGE_INTEGER& freq, double* se
   ::GdiFlush();
   ::QueryPerformanceCounter(&end);
   *seconds += Seconds(start, end, freq);
+  blend.SourceConstantAlpha = 128;  // a fade step: the same image blended anew
+  ::QueryPerformanceCounter(&start);
+  ::UpdateLayeredWindow(hwnd, screen, &position, &size, dc, &source, 0, &blend, ULW_ALPHA);
+  ::GdiFlush();
+  ::QueryPerformanceCounter(&end);
+  g_bare_fade_step_seconds += Seconds(start, end, freq);
   ::DeleteObject(brush);
   ::SelectObject(dc, old_font);
   ::SelectObject(dc, old_bitmap);
@@ -260,11 +285,13 @@ int main() {
   int pixels = 0;
   const double warm_create = g_create_seconds;
   g_repaint_seconds = 0;
+  g_fade_step_seconds = 0;
   if (!RegisterBareClass() || !BareWindowOnce(g_window_size, bare_font, freq, &bare_seconds)) {
     std::printf("ui_skin_bench: the bare window cannot be created\n");
     return 1;
   }
   bare_seconds = 0;
+  g_bare_fade_step_seconds = 0;
   for (int i = 0; i < kWindowRuns; ++i) {
     if (!BuildAndPaint(freq, &window_seconds, &pixels) ||
         !BareWindowOnce(g_window_size, bare_font, freq, &bare_seconds)) {
@@ -287,6 +314,10 @@ int main() {
               g_window_size.cx, g_window_size.cy, bare_ms);
   std::printf("full repaint of the built window: %8.3f ms (baseline %8.3f ms)\n", repaint_ms,
               bare_ms);
+  std::printf("fade-in step (new window alpha): %8.3f ms (baseline: one more layered update "
+              "of the bare window %8.3f ms)\n",
+              g_fade_step_seconds * 1000.0 / kWindowRuns,
+              g_bare_fade_step_seconds * 1000.0 / kWindowRuns);
   std::printf("build + first paint / baseline: %.2f (target <= 1.50)\n",
               bare_ms > 0 ? window_ms / bare_ms : 0.0);
   ui::GlobalResources::Shutdown();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "ui/core/global_resources.h"
 #include "ui/utils/dib_info.h"
@@ -196,18 +197,29 @@ TEST_F(PainterTest, TextIsNeverFullyOpaque) {
 TEST_F(PainterTest, MeasureSingleLineHeightIsOneLine) {
   const int font = ui::GlobalResources::GetFontCount();
   ASSERT_TRUE(ui::GlobalResources::AddFont(L"arial", 16, false, false, false));
+  ASSERT_TRUE(ui::GlobalResources::AddFont(L"arial", 32, false, false, false));
   DibCanvas canvas(10, 10);
   const std::wstring long_text = L"a long text that needs several lines at one hundred pixels";
-  const RECT sample = Painter::MeasureText(canvas.dc(), L"测试", font, DT_SINGLELINE, -1);
-  const RECT single = Painter::MeasureText(canvas.dc(), long_text, font, DT_SINGLELINE, 100);
-  const RECT wrapped = Painter::MeasureText(canvas.dc(), long_text, font, 0, 100);
-  const RECT unlimited = Painter::MeasureText(canvas.dc(), long_text, font, 0, -1);
-  const int line = sample.bottom - sample.top;
-  EXPECT_GT(line, 10);
-  EXPECT_NEAR(line, single.bottom - single.top, 1);
-  EXPECT_GT(wrapped.bottom - wrapped.top, 2 * line - 2);
-  EXPECT_LE(wrapped.right - wrapped.left, 101);
-  EXPECT_GT(unlimited.right - unlimited.left, 200);
+  // Alone, and inside a paint's font cache, where each font's line height is kept: two sizes in
+  // one cache must not share it.
+  for (const bool cached : {false, true}) {
+    std::unique_ptr<ui::ScopedTextFontCache> cache;
+    if (cached)
+      cache = std::make_unique<ui::ScopedTextFontCache>();
+    for (const int index : {font, font + 1}) {
+      SCOPED_TRACE(testing::Message() << "cached " << cached << " font " << index);
+      const RECT sample = Painter::MeasureText(canvas.dc(), L"测试", index, DT_SINGLELINE, -1);
+      const RECT single = Painter::MeasureText(canvas.dc(), long_text, index, DT_SINGLELINE, 100);
+      const RECT wrapped = Painter::MeasureText(canvas.dc(), long_text, index, 0, 100);
+      const RECT unlimited = Painter::MeasureText(canvas.dc(), long_text, index, 0, -1);
+      const int line = sample.bottom - sample.top;
+      EXPECT_GT(line, index == font ? 10 : 25);
+      EXPECT_NEAR(line, single.bottom - single.top, 1);
+      EXPECT_GT(wrapped.bottom - wrapped.top, 2 * line - 2);
+      EXPECT_LE(wrapped.right - wrapped.left, 101);
+      EXPECT_GT(unlimited.right - unlimited.left, 200);
+    }
+  }
 }
 
 TEST_F(PainterTest, ScopedClipIntersectsAndRestores) {

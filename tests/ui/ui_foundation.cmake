@@ -10,6 +10,8 @@ tessaly_add_test(NAME ui_image_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/image_test.cc LIBS ui)
 tessaly_add_test(NAME ui_painter_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/painter_test.cc LIBS ui)
+tessaly_add_test(NAME ui_opaque_fill_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/opaque_fill_test.cc LIBS ui)
 tessaly_add_test(NAME ui_offscreen_surface_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/offscreen_surface_test.cc LIBS ui)
 tessaly_add_test(NAME ui_timer_manager_test

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,6 +48,18 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override { CountedControl::live = 0; }
   void TearDown() override { PumpFor(20); }
+
+  // Writes skin\|file| and opens it, |controls| making the elements the framework does not
+  // know. Null when the window could not be made.
+  TestWindow* OpenWithControls(const std::wstring& file, const std::wstring& xml,
+                               WindowRecord* record,
+                               std::function<ui::Control*(const std::wstring&)> controls) {
+    skins_.Write(file, xml);
+    TestWindow::extra_controls = std::move(controls);
+    TestWindow* window = OpenWindow(file, record);
+    TestWindow::extra_controls = nullptr;
+    return window;
+  }
 
   SkinFolder skins_;
 };
@@ -336,6 +349,47 @@ TEST_F(WindowTest, FadeInRunsOncePerRoot) {
   CloseNow(hwnd, &record);
 }
 
+// Counts the paints of its own area.
+class PaintCounter : public ui::Control {
+ public:
+  void Paint(HDC dc, const RECT& paint) override {
+    ++paints;
+    ui::Control::Paint(dc, paint);
+  }
+  static inline int paints = 0;
+};
+
+TEST_F(WindowTest, FadeStepsPutTheFinishedImageUpAgain) {
+  PaintCounter::paints = 0;
+  WindowRecord record;
+  TestWindow* window = OpenWithControls(
+      L"fade_steps.xml",
+      L"<Window size=\"100,80\"><VBox bkcolor=\"white\"><PaintCounter name=\"c\"/>"
+      L"</VBox></Window>",
+      &record, [](const std::wstring& name) -> ui::Control* {
+        return name == L"PaintCounter" ? new PaintCounter() : nullptr;
+      });
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFirstPaint(window));
+  ASSERT_TRUE(PumpUntil([window] { return window->GetWindowAlpha() == 255; }, 2000));
+  PumpFor(50);
+  const int painted = PaintCounter::paints;
+  ASSERT_GT(painted, 0);
+
+  // Nothing changed in the tree: a new alpha needs no paint.
+  window->SetWindowAlpha(128);
+  PumpFor(50);
+  EXPECT_EQ(window->GetWindowAlpha(), 128);
+  EXPECT_EQ(PaintCounter::paints, painted);
+
+  // A change waits to be painted: the step paints it.
+  window->FindControl(L"c")->Invalidate();
+  window->SetWindowAlpha(200);
+  EXPECT_TRUE(PumpUntil([painted] { return PaintCounter::paints > painted; }, 1000));
+  EXPECT_EQ(window->GetWindowAlpha(), 200);
+  CloseNow(window->GetHWND(), &record);
+}
+
 // Takes every key-down and mouse move.
 class GreedyFilter : public ui::IUIMessageFilter {
  public:
@@ -415,21 +469,20 @@ class TraitControl : public ui::Control {
 };
 
 TEST_F(WindowTest, ControlTraitsDecideFocusLossAndContextMenu) {
-  TestWindow::extra_controls = [](const std::wstring& name) -> ui::Control* {
-    if (name == L"Dragger")
-      return new TraitControl(ui::ControlTrait::kReleasesCaptureOnFocusLoss);
-    if (name == L"OwnMenu")
-      return new TraitControl(ui::ControlTrait::kOwnContextMenu);
-    return nullptr;
-  };
-  skins_.Write(L"traits.xml",
-               L"<Window size=\"300,100\"><HBox>"
-               L"<Dragger name=\"drag\" width=\"100\" menu=\"true\"/>"
-               L"<OwnMenu name=\"own\" width=\"100\" menu=\"true\"/>"
-               L"<Control name=\"plain\" width=\"100\" menu=\"true\"/></HBox></Window>");
   WindowRecord record;
-  TestWindow* window = OpenWindow(L"traits.xml", &record);
-  TestWindow::extra_controls = nullptr;
+  TestWindow* window = OpenWithControls(
+      L"traits.xml",
+      L"<Window size=\"300,100\"><HBox>"
+      L"<Dragger name=\"drag\" width=\"100\" menu=\"true\"/>"
+      L"<OwnMenu name=\"own\" width=\"100\" menu=\"true\"/>"
+      L"<Control name=\"plain\" width=\"100\" menu=\"true\"/></HBox></Window>",
+      &record, [](const std::wstring& name) -> ui::Control* {
+        if (name == L"Dragger")
+          return new TraitControl(ui::ControlTrait::kReleasesCaptureOnFocusLoss);
+        if (name == L"OwnMenu")
+          return new TraitControl(ui::ControlTrait::kOwnContextMenu);
+        return nullptr;
+      });
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitForFirstPaint(window));
   HWND hwnd = window->GetHWND();

@@ -23,10 +23,13 @@ target_link_libraries(setup_forms PUBLIC setup_steps setup_skin uikit_modal_wnd_
 set(SETUP_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/app/tessalysetup.manifest)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/app/tessalysetup.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/tessalysetup.rc @ONLY)
+# The program's script includes the shared resource script, so that one resource compile numbers
+# the images of both icon groups (two compiles of one icon give images with the same numbers).
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tessalysetup.rc PROPERTIES
-  OBJECT_DEPENDS "${SETUP_ICON};${SETUP_MANIFEST}")
+  OBJECT_DEPENDS "${SETUP_ICON};${SETUP_MANIFEST};${PAYLOAD_7Z};${SKIN_ZIP};${CMAKE_CURRENT_BINARY_DIR}/setup_resources.rc")
 add_executable(tessalysetup WIN32 ${CMAKE_CURRENT_LIST_DIR}/app/setup_main.cc
-  ${CMAKE_CURRENT_BINARY_DIR}/tessalysetup.rc $<TARGET_OBJECTS:setup_resources>)
+  ${CMAKE_CURRENT_BINARY_DIR}/tessalysetup.rc)
+add_dependencies(tessalysetup setup_archives)
 target_compile_options(tessalysetup PRIVATE ${TESSALY_WARNINGS})
 target_link_libraries(tessalysetup PRIVATE setup_forms)
 target_link_options(tessalysetup PRIVATE -municode)

@@ -1,6 +1,7 @@
 #include "ui/core/offscreen_surface.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/utils/dib_info.h"
 
@@ -71,10 +72,12 @@ void OffscreenSurface::MakeOpaque(const RECT& rc) {
   if (bits_ == nullptr)
     return;
   const RECT area = Clipped(rc, bounds());
+  const int width = area.right - area.left;
   for (int y = area.top; y < area.bottom; ++y) {
-    BYTE* pixel = PixelAt(area.left, y);
-    for (int x = area.left; x < area.right; ++x, pixel += 4)
-      pixel[3] = 255;
+    // Whole pixels at a time: a byte store per pixel costs several times as much.
+    uint32_t* row = reinterpret_cast<uint32_t*>(PixelAt(area.left, y));
+    for (int x = 0; x < width; ++x)
+      row[x] |= 0xFF000000u;
   }
 }
 

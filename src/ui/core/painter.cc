@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/core/global_resources.h"
+#include "ui/core/opaque_fill.h"
 #include "ui/utils/gdiplus_include.h"
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
@@ -32,31 +33,23 @@ bool Meets(const RECT& a, const RECT& b) {
   return ::IntersectRect(&overlap, &a, &b) != FALSE;
 }
 
-// A font made while a ScopedTextFontCache lives, by its logical font and resolution.
+// The fonts made while a ScopedTextFontCache lives, by their logical font and resolution.
 struct CachedTextFont {
   LOGFONTW log_font;
   int dpi;
   std::unique_ptr<Gdiplus::Font> font;
+  // The height of one line of the sample text in this font; negative until measured.
+  Gdiplus::REAL line_height = -1;
 };
-
-}  // namespace
-
-struct TextFontCache {
-  std::vector<CachedTextFont> fonts;
-};
-
-namespace {
-
-// The calling thread's active cache, owned by its outermost ScopedTextFontCache. Only a plain
-// pointer is thread-local: with this toolchain's emulated thread-local storage, the destructor
-// of a thread_local object runs at thread exit after the object's own storage has been freed,
-// and a fault there leaves the threading runtime's key lock held, so the process hangs in exit.
-thread_local TextFontCache* g_text_font_cache = nullptr;
+// The outermost live cache's fonts. A plain pointer: a thread-local with a destructor would
+// be torn down at thread exit, where the runtime's exit path has been seen to hang under Wine.
+thread_local std::vector<CachedTextFont>* g_text_fonts = nullptr;
 
 // A text call's font: owned by the call, or lent by the active cache.
 struct TextFont {
   std::unique_ptr<Gdiplus::Font> owned;
   Gdiplus::Font* font = nullptr;
+  int cache_index = -1;  // the cache's entry for a lent font
 };
 
 // The font of a list entry, or the device context's current font when there is none.
@@ -69,22 +62,39 @@ TextFont MakeFont(HDC dc, int font_index) {
     result.font = result.owned.get();
     return result;
   }
-  if (g_text_font_cache == nullptr) {
+  if (g_text_fonts == nullptr) {
     result.owned = std::make_unique<Gdiplus::Font>(dc, &log_font);
     result.font = result.owned.get();
     return result;
   }
-  std::vector<CachedTextFont>& fonts = g_text_font_cache->fonts;
   const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  std::vector<CachedTextFont>& fonts = *g_text_fonts;
   for (CachedTextFont& cached : fonts) {
     if (cached.dpi == dpi && std::memcmp(&cached.log_font, &log_font, sizeof(log_font)) == 0) {
       result.font = cached.font.get();
+      result.cache_index = static_cast<int>(&cached - fonts.data());
       return result;
     }
   }
   fonts.push_back(CachedTextFont{log_font, dpi, std::make_unique<Gdiplus::Font>(dc, &log_font)});
   result.font = fonts.back().font.get();
+  result.cache_index = static_cast<int>(fonts.size()) - 1;
   return result;
+}
+
+// The height of one line of the sample text in |font|: measured once while the font cache
+// lends the font, since every single-line measure asks for it.
+Gdiplus::REAL LineHeight(Gdiplus::Graphics& graphics, const TextFont& font,
+                         const Gdiplus::StringFormat* format) {
+  Gdiplus::REAL* kept =
+      font.cache_index >= 0 ? &(*g_text_fonts)[font.cache_index].line_height : nullptr;
+  if (kept != nullptr && *kept >= 0)
+    return *kept;
+  Gdiplus::RectF line;
+  graphics.MeasureString(kLineSample, -1, font.font, Gdiplus::RectF(0, 0, 0, 0), format, &line);
+  if (kept != nullptr)
+    *kept = line.Height;
+  return line.Height;
 }
 
 // Copies of the generic typographic format, the base of every text call.
@@ -152,16 +162,20 @@ void DrawTiles(HDC dc, bool layered, const RECT& paint, HDC source_dc, bool alph
 // ---------------------------------------------------------------------------------------------
 // ScopedTextFontCache
 
+struct ScopedTextFontCache::FontList {
+  std::vector<CachedTextFont> fonts;
+};
+
 ScopedTextFontCache::ScopedTextFontCache() {
-  if (g_text_font_cache != nullptr)
-    return;
-  owned_ = std::make_unique<TextFontCache>();
-  g_text_font_cache = owned_.get();
+  if (g_text_fonts != nullptr)
+    return;  // an outer scope keeps the fonts
+  own_ = std::make_unique<FontList>();
+  g_text_fonts = &own_->fonts;
 }
 
 ScopedTextFontCache::~ScopedTextFontCache() {
-  if (owned_)
-    g_text_font_cache = nullptr;
+  if (own_ != nullptr)
+    g_text_fonts = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,6 +267,8 @@ void Painter::DrawColor(HDC dc, const RECT& rect, DWORD color, BYTE fade) {
     const DWORD alpha = (color >> 24) * fade / 255;
     argb = (alpha << 24) | (color & 0x00FFFFFF);
   }
+  if (FillOpaqueDirect(dc, rect, argb))
+    return;
   Gdiplus::Graphics graphics(dc);
   Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
   graphics.FillRectangle(&brush, static_cast<Gdiplus::REAL>(rect.left),
@@ -341,12 +357,9 @@ RECT Painter::MeasureText(HDC dc, const std::wstring& text, int font_index, UINT
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, unlimited,
                            format.get(), &bounds);
   } else {
-    Gdiplus::REAL height = 0;
-    if (style & DT_SINGLELINE) {
-      Gdiplus::RectF line;
-      graphics.MeasureString(kLineSample, -1, font.font, unlimited, format.get(), &line);
-      height = line.Height;
-    }
+    // The format here depends on the single-line flag alone, so one line height per font.
+    const Gdiplus::REAL height =
+        (style & DT_SINGLELINE) ? LineHeight(graphics, font, format.get()) : 0;
     const Gdiplus::RectF layout(0, 0, static_cast<Gdiplus::REAL>(width), height);
     graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), font.font, layout,
                            format.get(), &bounds);

@@ -10,8 +10,6 @@
 
 namespace ui {
 
-struct TextFontCache;
-
 // Intersects a device context's clip region with a rect until the guard ends, then restores
 // the saved region. A context that had no clip region stays clipped to the rect afterwards.
 class ScopedClip {
@@ -32,8 +30,7 @@ class ScopedClip {
 
 // Keeps the GDI+ fonts that text calls make for as long as it lives (one paint of a window):
 // making a font is the costly part of drawing or measuring a short text. Scopes nest; the
-// outermost one owns the fonts and frees them, always before GDI+ can be shut down. UI thread
-// only.
+// outermost one frees the fonts, always before GDI+ can be shut down. UI thread only.
 class ScopedTextFontCache {
  public:
   ScopedTextFontCache();
@@ -42,7 +39,8 @@ class ScopedTextFontCache {
   ~ScopedTextFontCache();
 
  private:
-  std::unique_ptr<TextFontCache> owned_;  // set in the outermost scope only
+  struct FontList;
+  std::unique_ptr<FontList> own_;  // set on the outermost scope only
 };
 
 // Static drawing routines of the framework. Colours are ARGB (alpha in the top byte); a fade is

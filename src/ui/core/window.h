@@ -264,6 +264,7 @@ class Window : public virtual velt::SupportWeakCallback
                                    const RECT& window_rect) const;
   void PaintTree(const RECT& paint);
   void Present(HDC target, const RECT& paint, const RECT& client, const RECT& window_rect);
+  bool PresentAgain();
   void RepairAlpha(const RECT& paint);
   void RepairShadowedAlpha(const RECT& paint, const RECT& content);
   void RepairCustomShadowAlpha(const RECT& paint, const RECT& content);

@@ -65,6 +65,8 @@ void Window::SetWindowAlpha(int alpha) {
   if (root_ == nullptr)
     return;
   window_alpha_ = alpha;
+  if (PresentAgain())
+    return;
   const RECT pos = root_->GetPos();
   ::InvalidateRect(hwnd_, &pos, FALSE);
   if (IsLayeredStyle(hwnd_))
@@ -229,6 +231,28 @@ void Window::Present(HDC target, const RECT& paint, const RECT& client, const RE
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(window_alpha_), AC_SRC_ALPHA};
   ::UpdateLayeredWindow(hwnd_, nullptr, &position, &size, surface_.dc(), &source, 0, &blend,
                         ULW_ALPHA);
+}
+
+// A fade step changes only how the finished image is blended onto the screen. While nothing
+// waits to be painted, that image goes up again as it stands: painting the whole tree anew for
+// every step of a fade would cost a full frame each time. False when a paint must come first.
+bool Window::PresentAgain() {
+  if (!layered_ || !IsLayeredStyle(hwnd_) || !surface_.IsValid() || arrange_needed_ ||
+      whole_client_invalid_ || !::IsWindowVisible(hwnd_) || ::IsIconic(hwnd_)) {
+    return false;
+  }
+  RECT pending = {};
+  if (::GetUpdateRect(hwnd_, &pending, FALSE))
+    return false;
+  RECT client = {};
+  ::GetClientRect(hwnd_, &client);
+  const SIZE size = surface_.size();
+  if (client.right - client.left != size.cx || client.bottom - client.top != size.cy)
+    return false;
+  RECT window_rect = {};
+  ::GetWindowRect(hwnd_, &window_rect);
+  Present(nullptr, client, client, window_rect);
+  return true;
 }
 
 // GDI drawing leaves the alpha of what it touches at 0; the parts of a layered image that must
