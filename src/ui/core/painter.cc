@@ -41,8 +41,10 @@ struct CachedTextFont {
   // The height of one line of the sample text in this font; negative until measured.
   Gdiplus::REAL line_height = -1;
 };
-// The outermost live cache's fonts. A plain pointer: a thread-local with a destructor would
-// be torn down at thread exit, where the runtime's exit path has been seen to hang under Wine.
+// The outermost live cache's fonts. A plain pointer: with this toolchain's emulated
+// thread-local storage, the destructor of a thread_local object runs at thread exit after the
+// object's own storage has been freed, and a fault there leaves the threading runtime's key lock
+// held, so the process hangs in exit.
 thread_local std::vector<CachedTextFont>* g_text_fonts = nullptr;
 
 // A text call's font: owned by the call, or lent by the active cache.
