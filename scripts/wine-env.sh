@@ -11,3 +11,15 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts, no menu entries written to the host.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# Debian's `wine` script prefers the 32-bit loader as soon as wine32 is installed, even for a
+# 64-bit program. Every `wine` we start (ours, Wine's own tools, the tests') goes straight to the
+# 64-bit loader, which still hands a 32-bit program to the 32-bit one itself.
+if [ -x /usr/lib/wine/wine64 ]; then
+  _wine_bin=$_root/.cache/wine-bin
+  if [ ! -x "$_wine_bin/wine-stable" ]; then
+    mkdir -p "$_wine_bin"
+    ln -sf /usr/lib/wine/wine64 "$_wine_bin/wine"
+    ln -sf /usr/lib/wine/wine64 "$_wine_bin/wine-stable"
+  fi
+  case ":$PATH:" in *":$_wine_bin:"*) ;; *) export PATH=$_wine_bin:$PATH ;; esac
+fi
