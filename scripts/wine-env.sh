@@ -17,9 +17,13 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 if [ -x /usr/lib/wine/wine64 ]; then
   _wine_bin=$_root/.cache/wine-bin
   if [ ! -x "$_wine_bin/wine-stable" ]; then
+    # A script, not a link: the loader finds its own files through the name it was started by.
     mkdir -p "$_wine_bin"
-    ln -sf /usr/lib/wine/wine64 "$_wine_bin/wine"
-    ln -sf /usr/lib/wine/wine64 "$_wine_bin/wine-stable"
+    for _n in wine wine-stable; do
+      printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "$@"\n' >"$_wine_bin/.$_n.$$"
+      chmod +x "$_wine_bin/.$_n.$$"
+      mv -f "$_wine_bin/.$_n.$$" "$_wine_bin/$_n"
+    done
   fi
   case ":$PATH:" in *":$_wine_bin:"*) ;; *) export PATH=$_wine_bin:$PATH ;; esac
 fi
