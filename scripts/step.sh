@@ -40,6 +40,16 @@ quietly() {
   out=$(mktemp "${TMPDIR:-/tmp}/tessaly-${SCRIPT:-step}.XXXXXX.log")
   if step_injected "$name" 2>"$out"; then
     rc=1
+  elif [ -n "${QUIETLY_PROGRESS:-}" ]; then
+    # Every few seconds the tool's latest line, so a long quiet step is seen going.
+    "$@" >"$out" 2>&1 </dev/null &
+    local pid=$! last="" now
+    while ! wait_a_while "$pid" "$QUIETLY_PROGRESS"; do
+      now=$(tail -n 1 "$out" | cut -c1-100)
+      [ -z "$now" ] || [ "$now" = "$last" ] || echo "${SCRIPT:-step}: $name: $now"
+      last=$now
+    done
+    wait "$pid" || rc=$?
   else
     "$@" >"$out" 2>&1 </dev/null || rc=$?
   fi
@@ -57,4 +67,19 @@ quietly() {
   tail -n $keep "$out" | sed 's/^/    /' >&2
   [ "$lines" -gt $keep ] || rm -f "$out"
   return $rc
+}
+
+# with_progress NAME CMD...: quietly, but the tool's latest line is shown every 10 s meanwhile.
+with_progress() {
+  QUIETLY_PROGRESS=10 quietly "$@"
+}
+
+# wait_a_while PID SECONDS: true once PID has ended, false when SECONDS passed first.
+wait_a_while() {
+  local i
+  for ((i = 0; i < $2 * 5; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.2
+  done
+  ! kill -0 "$1" 2>/dev/null
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up if needed, builds, and runs every test: the GoogleTest programs under Wine
 # through CTest (window tests on an Xvfb display of our own), then the pytest tests of whole
-# programs and of these scripts. Arguments are passed to CTest (e.g. -R base_) and then skip the
-# pytest tests; BUILD_DIR and BUILD_TARGETS as in build.sh. With CI or FULL set, the shipped
+# programs and of these scripts. Arguments pick CTest tests and then skip the pytest tests: a bare
+# word is the name filter (base_ is -R base_), options are CTest's; anything else is refused; BUILD_DIR and BUILD_TARGETS as in build.sh. With CI or FULL set, the shipped
 # 32-bit programs are built too, beside the 64-bit build when there are cores for it.
 # The last line is always the summary "N passed, N failed", also when a step before the tests
 # fails: then it is "0 passed, 1 failed" with the failing step named above it.
@@ -17,6 +17,47 @@ step_failed() {
   echo "0 passed, 1 failed"
   exit 1
 }
+
+usage() {
+  echo "usage: scripts/test.sh [NAME-REGEX] [CTEST-OPTION ...]   (e.g. base_, or -R base_ -j 2);" \
+       "with either only the CTest tests that match run, without the pytest tests"
+}
+refuse() { # why: nothing is built or run
+  echo "test: $1"
+  usage
+  echo "0 passed, 1 failed"
+  exit 2
+}
+# A bare word is the filter (-R); an option must be one of CTest's. Anything else is refused
+# before the build, not handed to CTest to run every test or none.
+CTEST_ARGS=()
+filter=
+ctest_options=$(ctest --help 2>/dev/null | grep -oE '^ +-[-A-Za-z]+(,-{1,2}[A-Za-z][-A-Za-z]*)*' | tr -d ' ' | tr ',' '\n')
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h|--help) usage; exit 0 ;;
+    -*)
+      # (Before the first setup there may be no CTest to ask.)
+      if [ -n "$ctest_options" ] && ! grep -qxF -- "${1%%=*}" <<<"$ctest_options"; then
+        refuse "$1 is not a CTest option"
+      fi
+      CTEST_ARGS+=("$1")
+      # The options that take a value take the next argument with them.
+      case $1 in
+        -R|-E|-L|-LE|-FA|-FS|-FC|-I|-j|-C|-O|--parallel|--tests-regex|--exclude-regex|\
+        --label-regex|--label-exclude|--timeout|--repeat|--repeat-until-fail|--stop-time|\
+        --output-log|--output-junit|--build-config|--max-width|--test-load|--resource-spec-file)
+          [ $# -ge 2 ] || refuse "$1 needs a value"
+          CTEST_ARGS+=("$2"); shift ;;
+      esac ;;
+    *)
+      [ -z "$filter" ] || refuse "one name filter only (got $filter and $1); join them as 'a|b'"
+      filter=$1
+      CTEST_ARGS+=(-R "$1") ;;
+  esac
+  shift
+done
+set -- "${CTEST_ARGS[@]}"
 
 need setup "$root/scripts/setup.sh"
 . "$root/scripts/wine-env.sh"

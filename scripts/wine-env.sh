@@ -6,9 +6,23 @@ _root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$_root/build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR=$_root/$BUILD_DIR ;; esac
 export BUILD_DIR
-export WINEPREFIX=$BUILD_DIR/wineprefix
+# TESSALY_PREFIX names another prefix (run.sh keeps the client's own apart from the tests').
+export WINEPREFIX=${TESSALY_PREFIX:-$BUILD_DIR/wineprefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine turns Windows file names into Unix ones in the locale's character set: under a login with
+# no LANG (the "C" locale, ASCII) it cannot create a file with a Chinese or Cyrillic name. So
+# unless the caller's locale already is UTF-8, ours is C.UTF-8 (or the machine's first UTF-8 one).
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  _utf8=$(locale -a 2>/dev/null | grep -ixE 'c\.utf-?8' | head -n1)
+  [ -n "$_utf8" ] || _utf8=$(locale -a 2>/dev/null | grep -iE '\.utf-?8$' | head -n1)
+  if [ -n "$_utf8" ]; then
+    export LC_ALL=$_utf8
+  else
+    echo "wine-env: this machine has no UTF-8 locale, so Wine cannot create files with" \
+         "non-ASCII names; scripts/setup.sh (as root) makes one" >&2
+  fi
+fi
 # No Mono or Gecko installer prompts, no menu entries written to the host.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # Debian's `wine` script prefers the 32-bit loader as soon as wine32 is installed, even for a
