@@ -10,6 +10,10 @@ SCRIPT=run
 . "$root/scripts/step.sh"
 
 need setup "$root/scripts/setup.sh"
+# The client gets a Wine prefix of its own: the tests' prefix holds their user data and log lines.
+BUILD_DIR=${BUILD_DIR:-$root/build}
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR=$root/$BUILD_DIR ;; esac
+export TESSALY_PREFIX=$BUILD_DIR/run-wineprefix
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/session.sh"
 
@@ -31,11 +35,27 @@ trap stop_session EXIT
 # Ends the run on Ctrl+C or kill, which also ends the screenshot loop and the virtual screen.
 trap 'exit 130' INT TERM
 
-# save_screenshots: every few seconds the whole virtual screen into $SCREENSHOT (written aside and
-# renamed, so a viewer never reads half a file).
+# client_window_shown: true once a window of the client's is mapped on the screen.
+client_window_shown() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -F '("tessaly.exe"' | grep -oE '^ *0x[0-9a-f]+'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
+
+# save_screenshots: the whole virtual screen into $SCREENSHOT (written aside and renamed, so a
+# viewer never reads half a file): first once the client's window is up and has had a moment to
+# paint (before that the screen is black), then every few seconds.
 save_screenshots() {
-  while sleep "$SCREENSHOT_EVERY"; do
+  local waited=0
+  while ! client_window_shown && [ $waited -lt 600 ]; do
+    sleep 0.5; waited=$((waited + 1))
+  done
+  sleep 1
+  while :; do
     import -window root "$SCREENSHOT.tmp.png" >/dev/null 2>&1 && mv -f "$SCREENSHOT.tmp.png" "$SCREENSHOT"
+    sleep "$SCREENSHOT_EVERY"
   done
 }
 ending=

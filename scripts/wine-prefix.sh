@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Creates the build folder's Wine prefix once: 64-bit, with our font replacements.
+# Creates the build folder's Wine prefix once: 64-bit, with our settings (scripts/wine-*.reg: font
+# replacements, no window manager to wait for).
 set -euo pipefail
 SCRIPT=wine-prefix  # for step.sh's messages
 . "$(dirname "$0")/step.sh"
 . "$(dirname "$0")/wine-env.sh"
-[ -f "$WINEPREFIX/.tessaly-ready" ] && exit 0
-echo "wine-prefix: creating $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-quietly "wineboot" wineboot -i || {
-  echo "wine-prefix: Wine could not create its prefix in $WINEPREFIX" >&2; exit 1; }
-fonts="$(dirname "$0")/wine-fonts.reg"
-if [ -f "$fonts" ]; then
-  quietly "regedit" wine regedit /S "$(winepath -w "$fonts")" || {
-    echo "wine-prefix: Wine could not load the font replacements of $fonts" >&2; exit 1; }
+# The stamp holds the checksum of our settings: a prefix made before they changed gets them too.
+settings=("$(dirname "$0")"/wine-*.reg)
+sums=$(cat "${settings[@]}" | sha256sum | cut -d' ' -f1)
+[ "$(cat "$WINEPREFIX/.tessaly-ready" 2>/dev/null)" = "$sums" ] && exit 0
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine-prefix: creating $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  quietly "wineboot" wineboot -i || {
+    echo "wine-prefix: Wine could not create its prefix in $WINEPREFIX" >&2; exit 1; }
 fi
+for reg in "${settings[@]}"; do
+  quietly "regedit" wine regedit /S "$(winepath -w "$reg")" || {
+    echo "wine-prefix: Wine could not load the settings of $reg" >&2; exit 1; }
+done
 wineserver -w
-touch "$WINEPREFIX/.tessaly-ready"
+echo "$sums" >"$WINEPREFIX/.tessaly-ready"

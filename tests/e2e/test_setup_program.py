@@ -55,6 +55,13 @@ def _wait(window, seconds=20):
     assert _poke("wait", window, int(seconds * 1000)) == 0, "no %s window" % window
 
 
+def _shown(window):
+    """The handle of the visible window of this class, as `window_poke replaced` takes it."""
+    out = _run([_exe("tests", "setup", "setup_window_poke.exe"), "wait", window, "1000"])
+    assert out.returncode == 0, "no %s window" % window
+    return out.stdout.strip()
+
+
 def _click(window, skin, point):
     assert _poke("click", window, skin[0], skin[1], point[0], point[1]) == 0
 
@@ -251,10 +258,11 @@ def _update_over_busy_client(earlier_install, processes):
 def test_busy_file_retry_then_ignore(earlier_install, processes):
     proc, holder, busy = _update_over_busy_client(earlier_install, processes)
     screenshot("setup_retry_question.png")
-    # Retry while the file is still held: the question comes again.
+    # Retry while the file is still held: the question comes again, in a box of its own (it may
+    # show at once, with no moment of no box at all).
+    first = _shown("MsgForm")
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_3[2])
-    assert _poke("gone", "MsgForm", 10000) == 0
-    _wait("MsgForm", 30)
+    assert _poke("replaced", "MsgForm", first, 30000) == 0, "no second question"
     # Ignore: the file stays as it is and the install ends successfully.
     _click("MsgForm", MSGBOX_SKIN, MSG_BUTTONS_3[3])
     assert proc.wait(timeout=120) == 0

@@ -1,7 +1,11 @@
 // Drives the setup programs' windows from outside in whole-program tests (Wine shares one
 // window station between processes):
-//   window_poke wait  CLASS MS            exit 0 once a visible window of CLASS exists
+//   window_poke wait  CLASS MS            exit 0 once a visible window of CLASS exists (prints
+//                                         its handle, for "replaced")
 //   window_poke gone  CLASS MS            exit 0 once none exists
+//   window_poke replaced CLASS HANDLE MS  exit 0 once the window HANDLE is hidden or gone and
+//                                         another visible window of CLASS exists (a second box
+//                                         can show before a poll ever sees none)
 //   window_poke key   CLASS VK            WM_KEYDOWN to it
 //   window_poke close CLASS WPARAM        WM_CLOSE to it
 //   window_poke click CLASS W H X Y       a left click at skin point X,Y of a W x H skin (the
@@ -10,32 +14,55 @@
 //   window_poke text  CLASS               prints the window's title (UTF-8)
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
 namespace {
 
-HWND FindVisible(const wchar_t* class_name) {
+HWND FindVisible(const wchar_t* class_name, HWND other_than = nullptr) {
   HWND hwnd = nullptr;
   while ((hwnd = ::FindWindowExW(nullptr, hwnd, class_name, nullptr)) != nullptr) {
-    if (::IsWindowVisible(hwnd))
+    if (hwnd != other_than && ::IsWindowVisible(hwnd))
       return hwnd;
   }
   return nullptr;
 }
 
-bool WaitFor(const wchar_t* class_name, DWORD ms, bool present) {
+template <typename Done>
+bool Poll(DWORD ms, Done done) {
   const ULONGLONG end = ::GetTickCount64() + ms;
   do {
-    if ((FindVisible(class_name) != nullptr) == present)
+    if (done())
       return true;
     ::Sleep(50);
   } while (::GetTickCount64() < end);
   return false;
 }
 
+bool WaitFor(const wchar_t* class_name, DWORD ms, bool present) {
+  return Poll(ms, [&]() { return (FindVisible(class_name) != nullptr) == present; });
+}
+
+int WaitShown(const wchar_t* class_name, DWORD ms) {
+  HWND found = nullptr;
+  if (!Poll(ms, [&]() { return (found = FindVisible(class_name)) != nullptr; }))
+    return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(found)));
+  return 0;
+}
+
+bool WaitReplaced(const wchar_t* class_name, HWND old, DWORD ms) {
+  return Poll(ms, [&]() {
+    return !::IsWindowVisible(old) && FindVisible(class_name, old) != nullptr;
+  });
+}
+
 int Click(HWND hwnd, int width, int height, int x, int y) {
+  // The skins lay their controls out on the first paint; a click that came before it (a box
+  // only just shown) would hit nothing. A person cannot click what was not drawn yet either.
+  ::UpdateWindow(hwnd);
   RECT client = {};
   ::GetClientRect(hwnd, &client);
   const int dx = (client.right - width) / 2;
@@ -58,7 +85,12 @@ int wmain(int argc, wchar_t** argv) {
   const wchar_t* name = argv[2];
   auto number = [&](int i) { return i < argc ? static_cast<int>(std::wcstol(argv[i], nullptr, 10)) : 0; };
   if (command == L"wait")
-    return WaitFor(name, number(3), true) ? 0 : 1;
+    return WaitShown(name, number(3));
+  if (command == L"replaced") {
+    const auto old = reinterpret_cast<HWND>(
+        static_cast<uintptr_t>(std::wcstoull(argc > 3 ? argv[3] : L"0", nullptr, 10)));
+    return WaitReplaced(name, old, number(4)) ? 0 : 1;
+  }
   if (command == L"gone")
     return WaitFor(name, number(3), false) ? 0 : 1;
   if (command == L"hold") {
