@@ -17,6 +17,8 @@ function(tessaly_add_test)
   set(labels ${T_LABELS})
   if(T_GUI)
     list(APPEND labels gui)
+    # A slot of scripts/test.sh's (a screen and a Wine desktop of its own), when it hands them out.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_GROUPS "gui:1")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}")
 endfunction()

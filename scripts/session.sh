@@ -41,9 +41,50 @@ start_wineserver() {
   quietly "wineboot" wine wineboot
 }
 
-# stop_session: ends the wineserver (if we started one) and every process started here.
+# start_slots N: N places to run window tests side by side, each with a virtual screen, a copy of
+# the prefix WINEPREFIX and a wineserver of its own: tests on one desktop share its foreground
+# window, focus and clipboard, so each slot is a desktop apart. Slot i's settings are in
+# $TESSALY_SLOT_DIR/i.env (lines DISPLAY=... and WINEPREFIX=...); scripts/wine-run.sh takes them for the slot CTest
+# gives a test (resource "gui", $TESSALY_SLOT_DIR/resources.json), tests/conftest.py for the
+# pytest worker of that number. Run with the prefix made and before its wineserver starts.
+SESSION_SLOT_PREFIXES=()
+start_slots() {
+  local n=$1 i dir prefix spec="" display=${DISPLAY:-}
+  export TESSALY_SLOT_DIR=$BUILD_DIR/test-slots
+  rm -rf "$TESSALY_SLOT_DIR" && mkdir -p "$TESSALY_SLOT_DIR" || return 1
+  for ((i = 0; i < n; i++)); do
+    dir=$TESSALY_SLOT_DIR/$i
+    prefix=$dir/wineprefix
+    mkdir -p "$dir" && cp -a "$WINEPREFIX" "$prefix" || return 1
+    start_xvfb || return 1
+    printf 'DISPLAY=%s\nWINEPREFIX=%s\n' "$DISPLAY" "$prefix" >"$TESSALY_SLOT_DIR/$i.env"
+    WINEPREFIX=$prefix wineserver -f -p >/dev/null 2>&1 </dev/null &
+    SESSION_PIDS+=($!)
+    SESSION_SLOT_PREFIXES+=("$prefix")
+    WINEPREFIX=$prefix quietly "wineboot" wine wineboot || return 1
+    spec+="${spec:+,}{\"id\":\"$i\",\"slots\":1}"
+  done
+  printf '{"version":{"major":1,"minor":0},"local":[{"gui":[%s]}]}\n' "$spec" \
+    >"$TESSALY_SLOT_DIR/resources.json"
+  if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
+}
+
+# test_slots: how many slots a run uses, TESSALY_TEST_SLOTS or twice the cores (the window
+# tests mostly wait on Wine and the X server), at least 2 and at most 8.
+test_slots() {
+  local n=${TESSALY_TEST_SLOTS:-$(($(nproc) * 2))}
+  [ "$n" -ge 2 ] || n=2
+  [ "$n" -le 8 ] || n=8
+  echo "$n"
+}
+
+# stop_session: ends the wineservers (if we started them) and every process started here.
 stop_session() {
   [ "$SESSION_WINESERVER" -eq 0 ] || wineserver -k >/dev/null 2>&1 || true
+  local prefix
+  for prefix in "${SESSION_SLOT_PREFIXES[@]}"; do
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  done
   local p
   for p in "${SESSION_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${SESSION_PIDS[@]}"; do wait "$p" 2>/dev/null || true; done

@@ -10,7 +10,7 @@ SCRIPT=setup
 # wine64 only: our machines run no 32-bit processes, so the tests run 64-bit builds.
 PACKAGES="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
 wine wine64 xvfb xauth x11-utils
-fonts-wqy-microhei 7zip zip python3-pytest googletest dpkg-dev openssl osslsigncode imagemagick socat
+fonts-wqy-microhei 7zip zip python3-pytest python3-pytest-xdist googletest dpkg-dev openssl osslsigncode imagemagick socat
 nodejs"
 # For the tests of this script: one more name to install, e.g. one no registry has.
 PACKAGES="$PACKAGES ${TESSALY_TEST_BAD_PACKAGE:-}"

@@ -89,6 +89,14 @@ fi
 [ $build_rc -eq 0 ] || step_failed build
 need wine-prefix "$root/scripts/wine-prefix.sh"
 
+# Window tests and whole-program tests run side by side, each in a slot of its own (a screen,
+# a copy of the prefix and a wineserver: scripts/session.sh); the other tests share one display.
+gui_tests=$(ctest --test-dir "$BUILD_DIR" -N -L gui "$@" 2>/dev/null | grep -cE '^ *Test +#')
+slots=$(test_slots)
+[ $# -gt 0 ] && [ "$gui_tests" -lt "$slots" ] && slots=$gui_tests
+if [ "$slots" -gt 0 ]; then
+  start_slots "$slots" || step_failed test-slots
+fi
 # Our own display, whatever the caller has.
 start_xvfb || step_failed Xvfb
 start_wineserver || step_failed wineboot
@@ -106,9 +114,12 @@ jobs=$(nproc)
 log=$BUILD_DIR/ctest-unit.log
 ctest --test-dir "$BUILD_DIR" --output-on-failure -LE gui -j "$jobs" "$@" 2>&1 | tee "$log"
 count "$log"
-log=$BUILD_DIR/ctest-gui.log
-ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui -j 1 "$@" 2>&1 | tee "$log"
-count "$log"
+if [ "$gui_tests" -gt 0 ]; then
+  log=$BUILD_DIR/ctest-gui.log
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui -j "$slots" \
+    --resource-spec-file "$TESSALY_SLOT_DIR/resources.json" "$@" 2>&1 | tee "$log"
+  count "$log"
+fi
 
 # Whole programs and these scripts, unless the caller picked CTest tests.
 if [ $# -eq 0 ]; then
@@ -116,7 +127,9 @@ if [ $# -eq 0 ]; then
   dirs=()
   for d in tests/e2e tests/scripts; do [ -d "$root/$d" ] && dirs+=("$root/$d"); done
   # Debian's python3 carries python3-pytest, whatever else is first on PATH.
-  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider "${dirs[@]}" 2>&1 | tee "$log"
+  # One worker a slot; a file's tests stay together (module fixtures, one program after another).
+  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+    -n "$slots" --dist loadfile "${dirs[@]}" 2>&1 | tee "$log"
   # Only pytest's own closing line counts (captured output of a failing test may hold others).
   summary=$(grep -E '(passed|failed|errors?|skipped|no tests ran).* in [0-9.]+s' "$log" | tail -1)
   p=$(grep -Eo '[0-9]+ passed' <<<"$summary" | grep -Eo '[0-9]+' || echo 0)

@@ -25,6 +25,8 @@ KEEP_DATA_BOX = (60, 294)
 UNINSTALL_BUTTON = (304, 294)
 DONE_BUTTON = (240, 294)
 RETRY_BUTTON = (294, 149)
+WINE_X11_REG = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "scripts", "wine-x11.reg")
 FONT_REG = ('\ufeffWindows Registry Editor Version 5.00\r\n\r\n'
             '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]'
             '\r\n"微软雅黑"="WenQuanYi Micro Hei"\r\n"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n')
@@ -83,11 +85,13 @@ def prefix():
     _built("setup_new", "src", "setup", "tessalysetup.exe")
     p = Prefix()
     assert p.run(["wineboot", "-i"], timeout=300).returncode == 0
-    # The new prefix needs the CJK font mapping for the screenshots again.
+    # The new prefix needs the CJK font mapping for the screenshots again, and the scripts' X11
+    # driver settings (no 2 s wait for a window manager at each closed window).
     reg = os.path.join(p.root, "fonts.reg")
     with open(reg, "wb") as f:
         f.write(FONT_REG.encode("utf-16-le"))
     p.run(["regedit", "/S", p.windows(reg)])
+    assert p.run(["regedit", "/S", p.windows(WINE_X11_REG)]).returncode == 0
     yield p
     p.close()
 
