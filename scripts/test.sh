@@ -58,6 +58,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 set -- "${CTEST_ARGS[@]}"
+[ $# -eq 0 ] || echo "test: only the CTest tests picked by: $* (no pytest tests)"
 
 need setup "$root/scripts/setup.sh"
 . "$root/scripts/wine-env.sh"

@@ -106,3 +106,32 @@ def test_a_failed_npm_download_shows_what_npm_said(tmp_path):
     _in_order(proc.stdout, ["fetch-deps: npm pack failed", "ECONNREFUSED",
                             "fetch-deps: could not download better-sqlite3-multiple-ciphers@"])
     assert not (tmp_path / "deps" / "sqlite3mc" / ".stamp").exists()
+
+
+# arguments, what test.sh makes of them (None: refused with the usage line)
+ARGUMENTS = {
+    "a bare word is the name filter": (["base_"], "-R base_"),
+    "CTest's own options": (["-R", "base_", "-j", "2"], "-R base_ -j 2"),
+    "a word and an option": (["ui_", "--output-on-failure"], "-R ui_ --output-on-failure"),
+    "an option CTest does not know": (["--filter=base_"], None),
+    "two bare words": (["base_", "ui_"], None),
+    "an option without its value": (["-R"], None),
+}
+
+
+@pytest.mark.parametrize("case", sorted(ARGUMENTS))
+def test_test_arguments_are_a_filter_or_refused_before_anything_runs(case, tmp_path):
+    args, picked = ARGUMENTS[case]
+    env = {k: v for k, v in os.environ.items() if not k.startswith("TESSALY_TEST_")}
+    env.update(BUILD_DIR=str(tmp_path / "build"), TESSALY_TEST_FAIL_STEP="setup")
+    proc = subprocess.run([os.path.join(ROOT, "scripts", "test.sh"), *args], env=env, cwd=ROOT,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=120)
+    out = proc.stdout
+    assert out.rstrip("\n").splitlines()[-1] == "0 passed, 1 failed", out
+    if picked is None:
+        assert "usage: scripts/test.sh" in out, out
+        assert "setup" not in out, out  # refused before the first step
+    else:
+        assert "test: only the CTest tests picked by: %s (no pytest tests)" % picked in out, out
+        assert "test: the setup step failed" in out, out
