@@ -55,18 +55,35 @@ start_slots() {
   for ((i = 0; i < n; i++)); do
     dir=$TESSALY_SLOT_DIR/$i
     prefix=$dir/wineprefix
-    mkdir -p "$dir" && cp -a "$WINEPREFIX" "$prefix" || return 1
+    mkdir -p "$dir" && copy_prefix "$WINEPREFIX" "$prefix" || return 1
     start_xvfb || return 1
     printf 'DISPLAY=%s\nWINEPREFIX=%s\n' "$DISPLAY" "$prefix" >"$TESSALY_SLOT_DIR/$i.env"
     WINEPREFIX=$prefix wineserver -f -p >/dev/null 2>&1 </dev/null &
     SESSION_PIDS+=($!)
     SESSION_SLOT_PREFIXES+=("$prefix")
-    WINEPREFIX=$prefix quietly "wineboot" wine wineboot || return 1
     spec+="${spec:+,}{\"id\":\"$i\",\"slots\":1}"
   done
+  # The prefixes' services start side by side (seconds each).
+  local boots=() pid rc=0
+  for ((i = 0; i < n; i++)); do
+    (while IFS='=' read -r name value; do export "$name=$value"; done <"$TESSALY_SLOT_DIR/$i.env"
+     quietly "wineboot" wine wineboot) &
+    boots+=($!)
+  done
+  for pid in "${boots[@]}"; do wait "$pid" || rc=1; done
+  [ $rc -eq 0 ] || return 1
   printf '{"version":{"major":1,"minor":0},"local":[{"gui":[%s]}]}\n' "$spec" \
     >"$TESSALY_SLOT_DIR/resources.json"
   if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
+}
+
+# copy_prefix FROM TO: Wine's own programs and libraries (over 1 GB, never written to once the
+# prefix is made) as hard links to FROM's, every other file (registry, settings) a copy of its own.
+copy_prefix() {
+  mkdir -p "$2" &&
+    tar -C "$1" --exclude='*.[dD][lL][lL]' --exclude='*.[eE][xX][eE]' -cf - . | tar -C "$2" -xf - &&
+    (cd "$1" && find . -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 |
+       xargs -0 -r cp -l --parents -t "$2")
 }
 
 # test_slots: how many slots a run uses, TESSALY_TEST_SLOTS or twice the cores (the window
