@@ -55,7 +55,7 @@ def test_wine_makes_non_ascii_file_names_without_lang():
 def test_a_test_program_makes_non_ascii_file_names_without_lang():
     # CTest's road: its emulator script starts the program, here with no LANG at all.
     _needs_prefix()
-    exe = os.path.join(_build(), "tests", "app", "clipboard_util_test.exe")
+    exe = os.path.join(_build(), "tests", "app", "app_clipboard_test.exe")
     if not os.path.exists(exe):
         pytest.skip("not built: %s" % exe)
     env = _bare_env()
