@@ -235,10 +235,17 @@ def test_running_client_stop_or_continue(processes):
 
 
 def _hold(path, seconds):
+    where = _windows_path(path)
+    errors = tempfile.TemporaryFile(mode="w+")
     holder = subprocess.Popen(
-        ["wine", _exe("tests", "setup", "setup_window_poke.exe"), "hold", _windows_path(path),
-         str(int(seconds * 1000))], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    assert holder.stdout.readline().strip() == "held"
+        ["wine", _exe("tests", "setup", "setup_window_poke.exe"), "hold", where,
+         str(int(seconds * 1000))], stdout=subprocess.PIPE, stderr=errors, text=True)
+    line = holder.stdout.readline().strip()
+    if line != "held":
+        holder.wait(timeout=30)
+        errors.seek(0)
+        pytest.fail("could not hold %r (exit %s): %r %s" % (where, holder.returncode, line,
+                                                            errors.read()[-2000:]))
     return holder
 
 
