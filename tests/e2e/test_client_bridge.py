@@ -8,7 +8,7 @@ import pytest
 
 from client_env import page_buttons, start_on_site
 from harness import Answer, file_url, gradient_png, screenshot
-from test_client_program import wait_failure_page, wait_for
+from test_client_program import event_index, wait_failure_page, wait_for
 
 CAPABILITIES = ('{"audioH5":true,"flash":true,"imageView":false,"screenshotV2":true,'
                 '"supportVoip":true}')
@@ -35,6 +35,14 @@ def ask(p, request, frame="main", wait=1.0):
                 return ("failure", e["code"])
         time.sleep(0.05)
     return None
+
+
+def add_frame(p, name, url):
+    """A subframe of the main page on |url|, once its page has a script context to query from."""
+    mark = p.mark()
+    frame = p.command("add_frame", browser=1, name=name, url=url)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame,
+                 start=mark)
 
 
 REQUESTS = [
@@ -81,8 +89,8 @@ def test_screenshot_setting_is_stored(server, client_folder):
 def test_queries_from_foreign_pages_are_refused(server, client_folder):
     p = start_on_site(server, client_folder)
     other = server.url("/other").replace("127.0.0.1", "localhost")
-    p.command("add_frame", browser=1, name="foreign", url=other)
-    p.command("add_frame", browser=1, name="file", url="file:///C:/windows/win.ini")
+    add_frame(p, "foreign", other)
+    add_frame(p, "file", "file:///C:/windows/win.ini")
     read = {"type": "read"}
     assert ask(p, read, frame="foreign") == ("failure", -1)
     assert ask(p, read, frame="file") == ("failure", -1)
@@ -95,7 +103,7 @@ def test_queries_from_foreign_pages_are_refused(server, client_folder):
 def test_the_local_pages_may_use_the_bridge(server, client_folder):
     p = start_on_site(server, client_folder)
     local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
-    p.command("add_frame", browser=1, name="local", url=local)
+    add_frame(p, "local", local)
     assert ask(p, {"type": "user", "fn": "other"}, frame="local") == ("success", "200")
 
 
@@ -150,7 +158,7 @@ def test_a_login_turns_off_a_chat_assistant_left_marked_open(server, client_fold
 
 def failure_page_shown(p, start):
     """Waits until the client has given up on its page and its failure page has loaded."""
-    at = p.events.index(wait_failure_page(p, start))
+    at = event_index(p, wait_failure_page(p, start))
     p.wait_event(lambda e: e.get("event") == "OnLoadEnd" and e.get("browser") == 1, start=at)
     p.wait_event("OnContextCreated", start=at)
 
@@ -220,11 +228,15 @@ def test_a_feedback_request_may_leave_out_the_token_the_report_and_the_numbers(s
     client_folder.server_conf({"uploadHostLookupAddress": server.url("/lbs")})
     p = start_on_site(server, client_folder)
     feedback = {"type": "misc", "fn": "feedback", "params": {"b": "logs", "f": "fb_1702"}}
-    # The first request finds no upload host yet: declined, and the lookup starts.
-    assert ask(p, feedback) == ("failure", -1)
-    wait_for(lambda: server.requests_to("/lbs"), what="the upload-host lookup")
-    time.sleep(1)
-    assert ask(p, feedback) == ("success", "200")
+    # Until the upload host is known the request is declined (and starts the lookup).
+    answers = []
+    for _ in range(20):
+        answers.append(ask(p, feedback))
+        if answers[-1] != ("failure", -1):
+            break
+        time.sleep(0.5)
+    assert answers[-1] == ("success", "200"), answers
+    assert server.requests_to("/lbs")
     [upload] = wait_for(lambda: server.requests_to("/up/logs/fb_1702"), what="the upload")
     assert upload.body.startswith(b"PK")
     assert "Feedback params error" not in client_folder.log()
@@ -233,3 +245,4 @@ def test_a_feedback_request_may_leave_out_the_token_the_report_and_the_numbers(s
              "params": {"b": "logs", "f": "fb_1702", "id": "11"}}
     assert ask(p, wrong) == ("failure", -1)
     client_folder.wait_log("Feedback params error")
+

@@ -61,6 +61,11 @@ def wait_failure_page(p, start):
                         start=start, timeout=40)
 
 
+def event_index(p, event):
+    """The index of this very event (events that look alike compare equal)."""
+    return next(i for i, e in enumerate(p.events) if e is event)
+
+
 def main_loaded(p, start=0):
     return p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
                         and not e["args"]["isLoading"], start=start, timeout=60)
@@ -161,11 +166,11 @@ def test_the_first_load_and_the_reload_after_the_waiting_page_start_on_their_add
                            and e["args"]["url"].endswith("load.html"))
     local = waiting["args"]["url"]
     reload = p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and e["args"]["url"] == domain,
-                          start=p.events.index(waiting))
+                          start=event_index(p, waiting))
     p.wait_event(lambda e: e.get("event") == "OnLoadStart" and e.get("browser") == 1,
-                 start=p.events.index(reload))
+                 start=event_index(p, reload))
     assert title(p) == loading
-    main_loaded(p, p.events.index(reload))
+    main_loaded(p, event_index(p, reload))
     starts = re.findall(r"Load page start, url:([^\r\n]*), frame:([^\r\n]*)", folder.log())
     assert starts[:3] == [(domain, domain), (local, local), (domain, domain)]
 

@@ -19,7 +19,8 @@
 void InitAfterBrowserCreated() {
   ui::ResourceHooks hooks = ui::GlobalResources::GetResourceHooks();
   hooks.load_language = [] {
-    MutiLanSupport::GetInstance()->LoadStringTable(ProgramPath(L"lang\\zh_CN\\gdstrings.ini"));
+    ui::MutiLanSupport::GetInstance()->LoadStringTable(
+        ProgramPath(L"lang\\zh_CN\\gdstrings.ini"));
   };
   ui::GlobalResources::SetResourceHooks(hooks);
   ui::GlobalResources::Startup(ProgramPath(L"themes\\default"), ui::CreateControlCallback());
