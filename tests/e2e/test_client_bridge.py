@@ -185,6 +185,7 @@ def test_the_failure_pages_buttons_reach_the_client(server, client_folder):
 
     assert ask(p, buttons["网络检测"][0]) == ("success", "")
     wait_for(lambda: visible_windows(p, "AppSettingForm"), what="the settings window")
+    screenshot("client_bridge_failure_page_network_test.png")
 
     mark = p.mark()
     answer = ask(p, buttons["刷新"][0])
