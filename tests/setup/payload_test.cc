@@ -397,7 +397,7 @@ TEST_F(ExtractTest, UnsafeEntriesAreDroppedOthersWritten) {
     if (f.first.find(L"zzzzzzzzzz") != std::wstring::npos)
       kept_long += f.second != EntryOutcome::kDropped;
   }
-  EXPECT_EQ(dropped_long, 2u) << "the too-long file and its folder";
+  EXPECT_EQ(dropped_long, 1u) << "the too-long file (its folder's name is within the bound)";
   EXPECT_EQ(kept_long, 1u);
 }
 

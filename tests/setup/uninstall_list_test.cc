@@ -78,8 +78,8 @@ TEST_F(UninstallListTest, RegistryListRemovesWhatInstallerAndClientWrote) {
     ASSERT_TRUE(item.Apply());
 
   UninstallLists lists;
-  ASSERT_EQ(lists.BuildRegistryList(), 8);
-  EXPECT_EQ(lists.BuildRegistryList(), 8);
+  ASSERT_EQ(lists.BuildUninstallRegistryList(), 8);
+  EXPECT_EQ(lists.BuildUninstallRegistryList(), 8);
   const auto& items = lists.registry_list().items();
   ASSERT_EQ(items[0].values.size(), 2u);
   for (const RegistryItem& item : items) {
