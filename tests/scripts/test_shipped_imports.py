@@ -35,7 +35,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SYSTEM_DLLS = {
     "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dbghelp.dll",
     "gdi32.dll", "gdiplus.dll", "imm32.dll", "iphlpapi.dll", "kernel32.dll", "msimg32.dll",
-    "msvcrt.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "shell32.dll", "shlwapi.dll",
+    "msvcrt.dll", "msvfw32.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "shell32.dll", "shlwapi.dll",
     "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winhttp.dll", "winmm.dll",
     "wintrust.dll", "ws2_32.dll", "wtsapi32.dll",
 }
@@ -91,6 +91,7 @@ HEADERS = """
 #include <tlhelp32.h>
 #include <userenv.h>
 #include <uxtheme.h>
+#include <vfw.h>
 #include <wincrypt.h>
 #include <winhttp.h>
 #include <wintrust.h>
@@ -223,7 +224,7 @@ def newer_than_windows_7(arch, programs):
         if name in missing:
             why = "newer than Windows 7" if name in known_later else "unknown to the headers"
             faults += ["%s: %s!%s (%s)" % (user, dll, name, why) for user in users]
-    return faults
+    return list(dict.fromkeys(faults))  # the uninstaller ships in the payload too
 
 
 @pytest.mark.parametrize("arch", sorted(ARCHES))
