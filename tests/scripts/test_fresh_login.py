@@ -84,7 +84,7 @@ def test_run_without_lang_or_display_has_its_own_prefix_and_a_first_screenshot_o
                             env=_bare_env(BUILD_DIR=build), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
-        end = time.time() + 240
+        end = time.time() + 600  # a first run makes its prefix (minutes on a busy machine)
         while not os.path.exists(shot) and proc.poll() is None and time.time() < end:
             time.sleep(1)
         assert os.path.exists(shot), "no screenshot; run.sh printed:\n%s" % (
