@@ -27,7 +27,14 @@ inline long GdiObjectCount() {
   constexpr size_t kEntries = 0x10000;
   constexpr size_t kEntrySize = 24;
   constexpr size_t kTypeOffset = 14;
-  const auto* peb = reinterpret_cast<const uint8_t*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+  using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(::GetProcAddress(
+      ::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic = {};
+  if (query == nullptr ||
+      query(::GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0)
+    return -1;
+  const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
   const uint8_t* table = *reinterpret_cast<const uint8_t* const*>(peb + kTableOffset);
   if (table == nullptr)
     return -1;
