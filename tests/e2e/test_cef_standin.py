@@ -455,7 +455,6 @@ def test_killed_renderer_is_reported_as_killed(server, start_client):
     assert p.command("list_browsers")[0]["renderer_pid"] == 0
 
 
-
 def test_renderers_end_soon_after_their_browser_process_is_killed(server, start_client):
     """The main browser's renderer is connected; the popup's is held before it has connected.
     Both end within a moment of the browser process's hard end, however far they had got."""
