@@ -29,10 +29,10 @@ def timed_start(window_class, exe, env=None):
     out = subprocess.run(["wine", timer, window_class, str(SETTLE_MS), windows_path(exe)],
                          env=penv, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                          timeout=120)
-    m = re.search(r"shown_ms=([0-9.]+) private_mb=([0-9.]+)", out.stdout)
+    m = re.search(r"shown_ms=([0-9.]+) private_mb=([0-9.]+) working_set_mb=([0-9.]+)", out.stdout)
     if not m:
         raise SystemExit("client_start: %s gave no figures: %s" % (exe, out.stderr[-2000:]))
-    return float(m.group(1)), float(m.group(2))
+    return float(m.group(1)), float(m.group(2)), float(m.group(3))
 
 
 def main():
@@ -53,14 +53,16 @@ def main():
         folder.close()
         server.close()
     print("client_start: %d starts each, in turns (started by the same timer under Wine)" % RUNS)
-    print("  %-34s %9s %9s %12s" % ("", "median ms", "best ms", "private MB"))
+    print("  %-34s %9s %9s %11s %11s" % ("", "median ms", "best ms", "private MB", "working MB"))
     medians = {}
     for name, label in (("bare", "bare Win32 program, one window"),
                         ("client", "tessaly.exe, main window")):
-        shown = [s for s, _ in runs[name]]
-        private = statistics.median(m for _, m in runs[name])
+        shown = [r[0] for r in runs[name]]
+        private = statistics.median(r[1] for r in runs[name])
+        working = statistics.median(r[2] for r in runs[name])
         medians[name] = statistics.median(shown)
-        print("  %-34s %9.1f %9.1f %12.1f" % (label, medians[name], min(shown), private))
+        print("  %-34s %9.1f %9.1f %11.1f %11.1f"
+              % (label, medians[name], min(shown), private, working))
     print("  window shown, client / bare       %9.2f   (goal <= 1.50)"
           % (medians["client"] / medians["bare"]))
 

@@ -1,7 +1,7 @@
 // Times a program's start for the start benchmark: starts it, waits until a visible top-level
 // window of the given class belongs to it, waits a settling time, reads its private memory and
 // ends it with all its processes (a job object). Prints one line:
-//   shown_ms=<ms> private_mb=<MB>
+//   shown_ms=<ms> private_mb=<MB> working_set_mb=<MB>
 // Usage: start_timer <window class> <settle ms> <program> [arguments...]
 #include <windows.h>
 
@@ -99,7 +99,10 @@ int wmain(int argc, wchar_t** argv) {
   GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                        sizeof(memory));
   CloseHandle(process.hProcess);
-  printf("shown_ms=%.1f private_mb=%.1f\n", shown, memory.PrivateUsage / (1024.0 * 1024.0));
+  // Wine may leave PrivateUsage empty; its commit charge (PagefileUsage) is the same figure.
+  const SIZE_T private_bytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+  printf("shown_ms=%.1f private_mb=%.1f working_set_mb=%.1f\n", shown,
+         private_bytes / (1024.0 * 1024.0), memory.WorkingSetSize / (1024.0 * 1024.0));
   fflush(stdout);
   return 0;
 }
