@@ -72,7 +72,7 @@ class ProgramError(Exception):
 class Program:
     """One running program with the automation channel."""
 
-    def __init__(self, exe, args=(), env=None, start_timeout=60):
+    def __init__(self, exe, args=(), env=None, start_timeout=60, stderr_path=None):
         self.exe = exe
         self.port = free_port()
         self.token = secrets.token_hex(16)
@@ -84,8 +84,14 @@ class Program:
         penv = dict(os.environ)
         penv.update(env or {})
         penv["CEF_STANDIN_AUTOMATION"] = "%d:%s" % (self.port, self.token)
-        self.proc = subprocess.Popen(["wine", exe] + list(args), env=penv, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stderr = open(stderr_path, "wb") if stderr_path else subprocess.DEVNULL
+        try:
+            self.proc = subprocess.Popen(["wine", exe] + list(args), env=penv,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=stderr)
+        finally:
+            if stderr_path:
+                stderr.close()
         self._connect(start_timeout)
 
     def _connect(self, timeout):

@@ -6,7 +6,7 @@
 
 #include "app/service/http_call.h"
 #include "app/utils/http_library.h"
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 #include "base/log/log.h"
 #include "base/util/at_exit.h"
 #include "base/util/string_util.h"
@@ -61,7 +61,7 @@ void ImageViewManager::DestroyInstance() {
 }
 
 std::wstring ImageViewManager::ErrorImagePath() {
-  return velt::GetCurrentModuleDirectory() + L"themes\\default\\imageview\\image_img_error.png";
+  return ProgramPath(L"themes\\default\\imageview\\image_img_error.png");
 }
 
 void ImageViewManager::EnsureForm() {
