@@ -128,6 +128,8 @@ class Program:
                 time.sleep(0.1)
                 continue
             sock.settimeout(None)
+            # Each command goes out at once, not after the acknowledgement of the one before.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             sock.sendall((json.dumps({"token": self.token}) + "\n").encode())
             self._sock = sock
             self._file = sock.makefile("r", encoding="utf-8")
