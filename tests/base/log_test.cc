@@ -279,7 +279,7 @@ TEST_F(LogTest, ReaderThatSharesNoWritingDelaysOneLineOnly) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
   const ULONGLONG start = ::GetTickCount64();
-  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // lost, as with any such reader
+  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // they wait for the reader
   EXPECT_LT(::GetTickCount64() - start, 2000u);
   ::CloseHandle(viewer);
   VLOG(LV_APP, "after");

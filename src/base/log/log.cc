@@ -50,6 +50,10 @@ const char* BaseName(const char* file) {
 // it open) the line waits in the backlog instead, so that no log call holds
 // up its thread: the client's UI thread logs on every request.
 constexpr double kAppendWaitMs = 3.0;
+// At the logger's end, lines still waiting get a longer last chance: no
+// thread waits for that call, and the other processes' appends that keep the
+// file busy end within it.
+constexpr double kLastAppendWaitMs = 100.0;
 
 double MillisecondsSince(const LARGE_INTEGER& start) {
   LARGE_INTEGER now, frequency;
@@ -72,7 +76,7 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
 // that meets no other writer costs nothing extra. Readers that share writing
 // (log viewers) are not disturbed. `refused` tells a file that another
 // process holds (the line can wait) from one that cannot be opened at all.
-HANDLE OpenForAppend(const std::wstring& path, bool may_wait, bool& refused) {
+HANDLE OpenForAppend(const std::wstring& path, double wait_ms, bool& refused) {
   LARGE_INTEGER start;
   ::QueryPerformanceCounter(&start);
   for (;;) {
@@ -82,7 +86,7 @@ HANDLE OpenForAppend(const std::wstring& path, bool may_wait, bool& refused) {
       refused = false;
       return INVALID_HANDLE_VALUE;
     }
-    if (!may_wait || MillisecondsSince(start) > kAppendWaitMs) break;
+    if (MillisecondsSince(start) >= wait_ms) break;
     ::SwitchToThread();
   }
   // A writer that shares writing keeps the file open: share it too rather
@@ -148,7 +152,7 @@ Log_Impl::~Log_Impl() {
   Target target;
   if (!(flags & LOG_DESCRIPTOR) && DecideTarget(flags, now, target)) {
     try {
-      AppendToFile(flags, now, target.path, std::string(), true);
+      AppendToFile(flags, now, target.path, std::string(), kLastAppendWaitMs);
     } catch (const std::bad_alloc&) {
     }
   }
@@ -312,15 +316,16 @@ void Log_Impl::Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target,
     // The threads of this process take turns before the open, so that only
     // other processes ever meet the file locked.
     ScopedLock lock(lock_);
-    kept = AppendToFile(flags, now, target.path, text, backlog_.empty());
+    // Once lines wait, the file is known to be refused: a single try each.
+    kept = AppendToFile(flags, now, target.path, text, backlog_.empty() ? kAppendWaitMs : 0);
   }
   if (kept && (flags & LOG_DEBUGGER)) ::OutputDebugStringA(text.c_str());
 }
 
 bool Log_Impl::AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
-                            const std::string& text, bool may_wait) {
+                            const std::string& text, double wait_ms) {
   bool refused = false;
-  ScopedHandle file(OpenForAppend(path, may_wait, refused));
+  ScopedHandle file(OpenForAppend(path, wait_ms, refused));
   if (!file.IsValid()) {
     if (!refused) return false;  // lost, for the debugger too
     if (!text.empty()) backlog_.Push(text);

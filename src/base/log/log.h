@@ -8,6 +8,17 @@
 //
 // The level is checked first; the arguments are only formatted when the line
 // is written. Formats are fixed texts; outside text is only ever an argument.
+//
+// Thread rules: any thread may log, at any time while the at-exit manager
+// lives; a call never waits for the file for more than a few milliseconds.
+// The file is opened, appended to and closed for every line, the open
+// refusing write sharing: that is the lock between the processes that log to
+// one file (and KeepFileTail takes it too). While the file stays refused
+// (another program holds it without sharing writing), lines wait in the
+// logger's bounded backlog (LogBacklog) and are appended in order at the next
+// open that succeeds. At the logger's destruction (by the at-exit manager)
+// lines still waiting get one more try (retried for up to 100 ms); when the
+// file is still refused then, they are lost with the process.
 #ifndef BASE_LOG_LOG_H_
 #define BASE_LOG_LOG_H_
 
@@ -141,10 +152,10 @@ class Log_Impl : public LogInterface {
   // Writes a finished line (header, body, CR LF) to the target.
   void Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target, const std::string& text);
   // Under lock_: appends the waiting lines and `text` to the file at `path`,
-  // or queues `text` when another process holds the file. False when the line
-  // is lost (the file cannot be opened at all).
+  // retrying for up to `wait_ms` while another process holds it, else queues
+  // `text`. False when the line is lost (the file cannot be opened at all).
   bool AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
-                    const std::string& text, bool may_wait);
+                    const std::string& text, double wait_ms);
   // Under lock_: moves the waiting lines into `batch`, led by a line that
   // counts those the full backlog dropped.
   void TakeBacklog(uint32_t flags, const SYSTEMTIME& now, std::string& batch);
