@@ -5,8 +5,9 @@
 namespace velt {
 
 void LogBacklog::Push(std::string line) {
-  bytes_ += line.size();
+  const size_t size = line.size();
   lines_.push_back(std::move(line));
+  bytes_ += size;
   while (!lines_.empty() && (lines_.size() > kMaxLines || bytes_ > kMaxBytes)) {
     bytes_ -= lines_.front().size();
     lines_.pop_front();
