@@ -2,6 +2,13 @@
 // open, an append and a close. Writes 20,000 lines of 100 bytes through the
 // logger, then the very same lines with a bare open-append-close each, and
 // prints both rates and their ratio (best of three rounds each).
+//
+// Then how long one log call can hold up its thread while another program
+// holds the file without sharing writing (a log viewer), all in one run: the
+// worst, 99.9th percentile and mean time of a call, and the calls over 50 ms,
+// logging for 6.5 s with no holder (the baseline), with a holder all along,
+// and with a holder that lets go and takes the file again every 250 calls
+// (the waiting lines are appended then).
 #include <windows.h>
 
 #include <stdio.h>
@@ -76,6 +83,85 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Each scenario logs for this long, one call about every millisecond as a
+// busy UI thread would: longer than the pause after which a logger that waits
+// for a refused file would wait again.
+constexpr double kScenarioMs = 6500;
+constexpr int kHolderTurn = 250;
+constexpr double kSlowCallMs = 50;
+
+double Milliseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
+  return 1000.0 * Seconds(start, end);
+}
+
+enum class Holder { kNone, kAlways, kInTurns };
+
+HANDLE HoldWithoutWriteSharing(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct CallTimes {
+  size_t calls = 0;
+  double worst_ms = 0;
+  double p999_ms = 0;
+  double mean_ms = 0;
+  size_t slow_calls = 0;  // longer than kSlowCallMs
+};
+
+// Times each log call to a fresh file under `holder` for kScenarioMs.
+CallTimes TimeCalls(const std::wstring& folder, const std::wstring& name, Holder holder) {
+  velt::Log_Impl* log = velt::Log_Impl::GetInstance();
+  log->SetDirectory(folder.c_str());
+  log->SetFileName(name.c_str());
+  const std::wstring path = folder + name + L".txt";
+  VLOG(LV_APP, "first line");  // the file exists before anybody holds it
+  HANDLE held = holder == Holder::kNone ? INVALID_HANDLE_VALUE : HoldWithoutWriteSharing(path);
+  std::vector<double> times;
+  LARGE_INTEGER scenario_start, now;
+  ::QueryPerformanceCounter(&scenario_start);
+  for (int i = 0;; ++i) {
+    ::QueryPerformanceCounter(&now);
+    if (Milliseconds(scenario_start, now) > kScenarioMs) break;
+    if (holder == Holder::kInTurns && i % kHolderTurn == 0 && i > 0) {
+      if (held != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+      } else {
+        held = HoldWithoutWriteSharing(path);
+      }
+    }
+    std::string message = Message(i);
+    LARGE_INTEGER start, end;
+    ::QueryPerformanceCounter(&start);
+    VLOG(LV_APP, "%s", message.c_str());
+    ::QueryPerformanceCounter(&end);
+    times.push_back(Milliseconds(start, end));
+    ::Sleep(1);
+  }
+  if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+  VLOG(LV_APP, "last line");  // takes what still waits
+  velt::RemoveFile(path);
+  CallTimes result;
+  result.calls = times.size();
+  if (times.empty()) return result;
+  for (double t : times) {
+    result.mean_ms += t / static_cast<double>(times.size());
+    if (t > kSlowCallMs) ++result.slow_calls;
+  }
+  std::sort(times.begin(), times.end());
+  result.worst_ms = times.back();
+  result.p999_ms = times[times.size() * 999 / 1000];
+  return result;
+}
+
+void PrintCallTimes(const char* label, const CallTimes& times, const CallTimes& baseline) {
+  printf("%-30s %5u calls  worst %8.3f ms (x%.1f)  p99.9 %7.3f ms  mean %6.3f ms  over %.0f ms: %u\n",
+         label, static_cast<unsigned>(times.calls), times.worst_ms,
+         times.worst_ms / baseline.worst_ms, times.p999_ms, times.mean_ms, kSlowCallMs,
+         static_cast<unsigned>(times.slow_calls));
+}
+
 }  // namespace
 
 int main() {
@@ -121,5 +207,17 @@ int main() {
   printf("logger:             %10.0f lines/s (%.3f s)\n", logger_rate, best_logger);
   printf("open-append-close:  %10.0f lines/s (%.3f s)\n", floor_rate, best_floor);
   printf("ratio logger/floor: %.2f (goal >= 0.80)\n", logger_rate / floor_rate);
+
+  // Call times, each scenario once in this run; the folder is made again.
+  velt::CreateDirectoryTree(folder);
+  const CallTimes baseline = TimeCalls(folder, L"calls_free", Holder::kNone);
+  const CallTimes held = TimeCalls(folder, L"calls_held", Holder::kAlways);
+  const CallTimes turns = TimeCalls(folder, L"calls_turns", Holder::kInTurns);
+  ::RemoveDirectoryW(folder.c_str());
+  printf("log call times over %.1f s each, a call about every ms (goal: worst a few ms with a "
+         "holder, like the baseline):\n", kScenarioMs / 1000);
+  PrintCallTimes("no holder (baseline)", baseline, baseline);
+  PrintCallTimes("holder sharing no writing", held, baseline);
+  PrintCallTimes("holder in turns of 250 calls", turns, baseline);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app_test_util.h"
 #include "base/file/file_util.h"
@@ -132,6 +133,43 @@ TEST_F(InitLogTest, TrimsAndDeletesOldLogs) {
   ASSERT_GE(kept.size(), static_cast<size_t>(5 * kMiB));
   EXPECT_TRUE(kept.compare(0, 5 * kMiB, client_log, client_log.size() - 5 * kMiB, 5 * kMiB) == 0);
   EXPECT_FALSE(app_test::FileExists(GetUserFilePath(kUserFileClientLog) + L".old"));
+}
+
+// A log viewer that reads a log while it lets others write, rename and delete it.
+HANDLE OpenDeleteSharingReader(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(InitLogTest, ViewersWithDeleteSharingKeepEveryLogInPlace) {
+  struct Log {
+    int kind;
+    int64_t size;
+    int64_t kept;
+  } const logs[] = {
+      {kUserFileClientLog, 12 * kMiB, 5 * kMiB},
+      {kUserFileVoipLog, 5 * kMiB, 2 * kMiB},
+      {kUserFileVoipMediaLog, 11 * kMiB, 5 * kMiB},
+  };
+  std::vector<HANDLE> viewers;
+  for (const Log& log : logs) {
+    Write(log.kind, log.size);
+    viewers.push_back(OpenDeleteSharingReader(GetUserFilePath(log.kind)));
+    ASSERT_NE(INVALID_HANDLE_VALUE, viewers.back());
+  }
+  InitLog();
+  for (HANDLE viewer : viewers)
+    ::CloseHandle(viewer);
+  for (const Log& log : logs) {
+    const std::wstring path = GetUserFilePath(log.kind);
+    SCOPED_TRACE(velt::UTF16ToUTF8(path));
+    const std::string bytes = LogBytes(log.size);
+    const std::string now = ReadFile(path);
+    ASSERT_GE(now.size(), static_cast<size_t>(log.kept));
+    EXPECT_TRUE(now.compare(0, log.kept, bytes, bytes.size() - log.kept, log.kept) == 0);
+    EXPECT_FALSE(app_test::FileExists(path + L".old"));
+  }
 }
 
 TEST_F(InitLogTest, KeepsLogsBelowTheirLimits) {

@@ -1,5 +1,5 @@
 # Client process foundations: server configuration, user-data folders and logs, settings store,
-# clipboard and file-tail helpers.
+# clipboard helpers.
 if(TARGET tessaly_app_core)
   tessaly_add_test(NAME app_json_reader_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/json_reader_test.cc LIBS tessaly_app_core)
@@ -9,8 +9,6 @@ if(TARGET tessaly_app_core)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/program_path_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_user_data_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app_util_test.cc LIBS tessaly_app_core)
-  tessaly_add_test(NAME app_file_tail_test
-    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/file_tail_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_setting_service_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/setting_service_test.cc LIBS tessaly_app_core)
   # A second process that holds the settings database locked.

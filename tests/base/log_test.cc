@@ -279,13 +279,75 @@ TEST_F(LogTest, ReaderThatSharesNoWritingDelaysOneLineOnly) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
   const ULONGLONG start = ::GetTickCount64();
-  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // lost, as with any such reader
+  for (int i = 0; i < 20; ++i) VLOG(LV_APP, "refused %d", i);  // they wait for the reader
   EXPECT_LT(::GetTickCount64() - start, 2000u);
   ::CloseHandle(viewer);
   VLOG(LV_APP, "after");
   const std::string text = ReadAll(LogPath());
   EXPECT_NE(std::string::npos, text.find("] before\r\n"));
   EXPECT_NE(std::string::npos, text.find("] after\r\n"));
+}
+
+// A log viewer that holds the file open for reading and lets nobody else write it.
+HANDLE OpenViewerSharingNoWriting(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The messages of the lines, in the order of the file.
+std::vector<std::string> Messages(const std::string& text) {
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(text.substr(text.find(kBom) == 0 ? 3 : 0)))
+    messages.push_back(line.find("] ") == std::string::npos ? line
+                                                             : line.substr(line.find("] ") + 2));
+  return messages;
+}
+
+double Milliseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
+
+TEST_F(LogTest, LinesRefusedByAViewerWaitWithoutBlockingAndFollowInOrder) {
+  VLOG(LV_APP, "before");
+  HANDLE viewer = OpenViewerSharingNoWriting(LogPath());
+  ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+  double worst_ms = 0;
+  std::vector<std::string> expected = {"before"};
+  for (int i = 0; i < 40; ++i) {
+    LARGE_INTEGER start, end;
+    ::QueryPerformanceCounter(&start);
+    VLOG(LV_APP, "held %d", i);
+    ::QueryPerformanceCounter(&end);
+    worst_ms = std::max(worst_ms, Milliseconds(start, end));
+    expected.push_back("held " + std::to_string(i));
+  }
+  // Far below the second a call used to wait; the exact figure is the benchmark's.
+  EXPECT_LT(worst_ms, 250.0);
+  EXPECT_EQ(std::vector<std::string>{"before"}, Messages(ReadAll(LogPath())));
+  ::CloseHandle(viewer);
+  VLOG(LV_APP, "after");
+  expected.push_back("after");
+  EXPECT_EQ(expected, Messages(ReadAll(LogPath())));
+}
+
+TEST_F(LogTest, FullBacklogDropsItsOldestLinesAndSaysHowMany) {
+  VLOG(LV_APP, "before");
+  HANDLE viewer = OpenViewerSharingNoWriting(LogPath());
+  ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+  const int total = static_cast<int>(LogBacklog::kMaxLines) + 25;
+  for (int i = 0; i < total; ++i) VLOG(LV_APP, "held %d", i);
+  ::CloseHandle(viewer);
+  VLOG(LV_APP, "after");
+  const std::string text = ReadAll(LogPath());
+  std::vector<std::string> expected = {"before",
+                                       "25 log lines were dropped while the file was refused"};
+  for (int i = 25; i < total; ++i) expected.push_back("held " + std::to_string(i));
+  expected.push_back("after");
+  EXPECT_EQ(expected, Messages(text));
+  EXPECT_NE(std::string::npos, text.find(" LV_WAR] 25 log lines were dropped"));
 }
 
 TEST_F(LogTest, SingletonIsSharedAndRecreatedPerManager) {
@@ -394,44 +456,62 @@ TEST_F(KeepFileTailTest, ReaderWithDeleteSharingNeverStrandsTheTail) {
   EXPECT_EQ(-1, GetFileSize(path + L".old"));
 }
 
-// Several processes of the program log to one file at once.
-TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
-  constexpr int kWriters = 4;
-  constexpr int kLines = 100;
-  velt_test::CoreTempDir temp;
-  const std::wstring start_name =
-      L"log_writers_start_" + std::to_wstring(::GetCurrentProcessId());
-  HANDLE start = ::CreateEventW(nullptr, TRUE, FALSE, start_name.c_str());
-  ASSERT_NE(nullptr, start);
-  const std::wstring program = GetCurrentModuleDirectory() + L"base_log_writer.exe";
-  std::vector<PROCESS_INFORMATION> writers;
-  for (int i = 0; i < kWriters; ++i) {
-    const std::wstring folder = temp.path().substr(0, temp.path().size() - 1);
-    std::wstring command = L"\"" + program + L"\" \"" + folder + L"\" shared " +
-                           std::to_wstring(kLines) + L" " + start_name;
+// Processes of base_log_writer.exe that log |lines| lines each to "<folder>\\<name>.txt" once
+// their start event is set.
+class LogWriterProcesses {
+ public:
+  LogWriterProcesses()
+      : start_name_(L"log_writers_start_" + std::to_wstring(::GetCurrentProcessId())),
+        start_(::CreateEventW(nullptr, TRUE, FALSE, start_name_.c_str())) {}
+  ~LogWriterProcesses() {
+    for (PROCESS_INFORMATION& process : writers_) {
+      ::WaitForSingleObject(process.hProcess, 60000);
+      ::CloseHandle(process.hThread);
+      ::CloseHandle(process.hProcess);
+    }
+    if (start_) ::CloseHandle(start_);
+  }
+
+  // |folder| ends in a separator.
+  bool Launch(const std::wstring& folder, const wchar_t* name, int lines) {
+    const std::wstring program = GetCurrentModuleDirectory() + L"base_log_writer.exe";
+    std::wstring command = L"\"" + program + L"\" \"" + folder.substr(0, folder.size() - 1) +
+                           L"\" " + name + L" " + std::to_wstring(lines) + L" " + start_name_;
     STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(::CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &startup, &process));
-    writers.push_back(process);
+    if (!start_ || !::CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &startup, &process))
+      return false;
+    writers_.push_back(process);
+    return true;
   }
-  ::SetEvent(start);
-  for (PROCESS_INFORMATION& process : writers) {
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.hProcess, 60000));
-    DWORD code = 1;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(0u, code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+  void Start() { ::SetEvent(start_); }
+  bool Running() const {
+    for (const PROCESS_INFORMATION& process : writers_)
+      if (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) return true;
+    return false;
   }
-  ::CloseHandle(start);
+  void ExpectAllEndWell() {
+    for (PROCESS_INFORMATION& process : writers_) {
+      EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.hProcess, 60000));
+      DWORD code = 1;
+      ::GetExitCodeProcess(process.hProcess, &code);
+      EXPECT_EQ(0u, code);
+    }
+  }
 
-  const std::string text = ReadAll(temp.File(L"shared.txt"));
-  ASSERT_EQ(0u, text.find(kBom));
-  EXPECT_EQ(std::string::npos, text.find(kBom, 1));
+ private:
+  const std::wstring start_name_;
+  const HANDLE start_;
+  std::vector<PROCESS_INFORMATION> writers_;
+};
+
+// The writers' lines in the order of the file, as "<pid>/<line>"; fails the test for any other
+// line (a torn one).
+std::vector<std::string> WriterLines(const std::vector<std::string>& lines) {
   const std::regex whole(R"(\[.* (\d+)/\d+ log_writer_main.cc:\d+ LV_APP\] writer (\d+) line (\d+) x{150})");
   std::vector<std::string> seen;
-  for (const std::string& line : Lines(text.substr(3))) {
+  for (const std::string& line : lines) {
     std::smatch match;
     if (!std::regex_match(line, match, whole)) {
       ADD_FAILURE() << "torn line: " << line;
@@ -440,9 +520,101 @@ TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
     EXPECT_EQ(match[1].str(), match[2].str());
     seen.push_back(match[2].str() + "/" + match[3].str());
   }
+  return seen;
+}
+
+// Several processes of the program log to one file at once.
+TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
+  constexpr int kWriters = 4;
+  constexpr int kLines = 100;
+  velt_test::CoreTempDir temp;
+  LogWriterProcesses writers;
+  for (int i = 0; i < kWriters; ++i) ASSERT_TRUE(writers.Launch(temp.path(), L"shared", kLines));
+  writers.Start();
+  writers.ExpectAllEndWell();
+
+  const std::string text = ReadAll(temp.File(L"shared.txt"));
+  ASSERT_EQ(0u, text.find(kBom));
+  EXPECT_EQ(std::string::npos, text.find(kBom, 1));
+  std::vector<std::string> seen = WriterLines(Lines(text.substr(3)));
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen.end(), std::unique(seen.begin(), seen.end()));
   EXPECT_EQ(static_cast<size_t>(kWriters * kLines), seen.size());
+}
+
+// Each process of the client trims the log at its start while the others keep logging: a trim
+// may cut only the old head, never a line appended while it runs.
+TEST(LogProcessesTest, TrimsWhileAnotherProcessWritesLoseNoLine) {
+  constexpr int kLines = 2000;
+  constexpr int kMaxTrims = 100;
+  constexpr int64_t kCut = 2048;  // each trim cuts this much (and what came in meanwhile)
+  velt_test::CoreTempDir temp;
+  const std::wstring path = temp.File(L"trimmed.txt");
+  // Old lines ahead of the writer's, enough for every cut below even if the trims fall behind
+  // the writer by all it writes.
+  const std::string old_line = "[2021-06-01 09:15:42 1/2 app:144 LV_APP] an old line\r\n";
+  std::string old(kBom);
+  while (old.size() < kMaxTrims * kCut + kLines * 250) old += old_line;
+  ASSERT_EQ(static_cast<int64_t>(old.size()), WriteWholeFile(path, old));
+
+  LogWriterProcesses writer;
+  ASSERT_TRUE(writer.Launch(temp.path(), L"trimmed", kLines));
+  writer.Start();
+  int trims = 0;
+  while (trims < kMaxTrims && writer.Running()) {
+    KeepFileTail(path, 0, GetFileSize(path) - kCut);
+    ++trims;
+  }
+  writer.ExpectAllEndWell();
+  EXPECT_GE(trims, 10);
+
+  std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_FALSE(lines.empty());
+  lines.erase(lines.begin());  // where the last cut fell
+  const std::string old_text = old_line.substr(0, old_line.size() - 2);
+  while (!lines.empty() && lines.front() == old_text) lines.erase(lines.begin());
+  const std::vector<std::string> seen = WriterLines(lines);
+  ASSERT_FALSE(seen.empty());
+  const std::string pid = seen[0].substr(0, seen[0].find('/') + 1);
+  for (int i = 0; i < kLines; ++i) {
+    const std::string expected = pid + std::to_string(i);
+    if (i >= static_cast<int>(seen.size()) || seen[i] != expected) {
+      ADD_FAILURE() << "line " << i << " is missing after " << trims << " trims";
+      break;
+    }
+  }
+  EXPECT_EQ(static_cast<size_t>(kLines), seen.size());
+}
+
+TEST(LogLifetimeTest, WaitingLinesAreWrittenAtExitWhenTheFileIsFree) {
+  velt_test::CoreTempDir temp;
+  const std::wstring path = temp.File(L"exit.txt");
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released);
+    ASSERT_EQ(5, WriteWholeFile(path, "old\r\n"));
+    HANDLE viewer = OpenViewerSharingNoWriting(path);
+    ASSERT_NE(INVALID_HANDLE_VALUE, viewer);
+    LARGE_INTEGER start, end;
+    {
+      AtExitManager exit_manager;
+      Log_Impl* log = Log_Impl::GetInstance();
+      log->AddFlags(kProgramFlags);
+      log->SetDirectory(temp.path().c_str());
+      log->SetFileName(L"exit");
+      log->SetLevel(LV_APP);
+      VLOG(LV_APP, "waiting 1");
+      VLOG(LV_APP, "waiting 2");
+      if (released) ::CloseHandle(viewer);
+      ::QueryPerformanceCounter(&start);
+    }
+    ::QueryPerformanceCounter(&end);
+    EXPECT_LT(Milliseconds(start, end), 250.0);
+    if (!released) ::CloseHandle(viewer);
+    const std::vector<std::string> expected =
+        released ? std::vector<std::string>{"old", "waiting 1", "waiting 2"}
+                 : std::vector<std::string>{"old"};
+    EXPECT_EQ(expected, Messages(ReadAll(path)));
+  }
 }
 
 TEST(LogLifetimeTest, LoggingWithoutAtExitManagerNeitherHangsNorRecreates) {

@@ -1,5 +1,5 @@
 # Base library core: strings, paths and files, logger, at-exit manager, locks, singletons, weak callbacks.
-foreach(t string_util file_util log at_exit weak_callback)
+foreach(t string_util file_util log log_backlog log_file_tail at_exit weak_callback)
   tessaly_add_test(NAME base_${t}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}_test.cc LIBS velt)
 endforeach()
 # One of the processes that log to one file at once in base_log_test.

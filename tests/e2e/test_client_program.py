@@ -11,7 +11,7 @@ import time
 import pytest
 
 from client_env import ProgramFolder, list_windows, probe, register_recorder, signer_sha256
-from harness import Answer, ProgramError, windows_path
+from harness import Answer, ProgramError, wait_pids_gone, windows_path
 
 WM_CLOSE = 0x0010
 WM_COMMAND = 0x0111
@@ -277,6 +277,15 @@ def test_renderer_crashes_reload_at_most_ten_times(server, folder):
     time.sleep(1)
     assert navigations(p, mark) == []
     assert folder.log().count("Render process terminated!") == 11
+
+
+def test_the_renderer_ends_soon_after_the_client_is_killed(server, folder):
+    _, p = start_on_site(server, folder)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("browser") == 1)
+    renderers = p.renderer_pids()
+    assert len(renderers) == 1
+    p.kill_browser_hard()
+    assert wait_pids_gone(renderers, 3) == []
 
 
 def test_certificate_errors_are_refused(server, folder):

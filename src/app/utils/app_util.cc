@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/utils/file_tail.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
@@ -61,18 +60,18 @@ const wchar_t* TimestampedLogStem(int kind) {
   }
 }
 
-// The SDK's logs: its trace is cut like ours; its media console log grows much faster and is
-// dropped outright once it is very large.
+// The SDK's logs: its trace is cut like ours, by the same trim; its media console log grows much
+// faster and is dropped outright once it is very large.
 void TrimVoipLogs() {
   const std::wstring trace = GetUserFilePath(kUserFileVoipLog);
   if (velt::GetFileSize(trace) < 0)
     return;
-  TrimFileToTail(trace, 4 * kMiB, 2 * kMiB);
+  velt::KeepFileTail(trace, 4 * kMiB, 2 * kMiB);
   const std::wstring media = GetUserFilePath(kUserFileVoipMediaLog);
   if (velt::GetFileSize(media) > 20 * kMiB)
     velt::RemoveFile(media);
   else
-    TrimFileToTail(media, 10 * kMiB, 5 * kMiB);
+    velt::KeepFileTail(media, 10 * kMiB, 5 * kMiB);
 }
 
 }  // namespace

@@ -44,15 +44,24 @@ const char* BaseName(const char* file) {
   return name;
 }
 
-// How long an append waits for another process's append to the same file
-// before it shares the file anyway. An append takes well under a millisecond,
-// but on a busy machine the process holding the file can be descheduled for
-// hundreds of milliseconds, and sharing then tears and loses lines.
-constexpr DWORD kAppendWaitMs = 1000;
-// A file refused that long is held by something else (a viewer that shares
-// no writing): lines in the next few seconds try once instead of waiting.
-constexpr ULONGLONG kRefusedPauseMs = 5000;
-std::atomic<ULONGLONG> g_refused_until{0};
+// How long an append waits for another process's append to the same file.
+// An append takes well under a millisecond; when the file stays refused
+// longer (the holder is descheduled, or a viewer that shares no writing keeps
+// it open) the line waits in the backlog instead, so that no log call holds
+// up its thread: the client's UI thread logs on every request.
+constexpr double kAppendWaitMs = 3.0;
+// At the logger's end, lines still waiting get a longer last chance: no
+// thread waits for that call, and the other processes' appends that keep the
+// file busy end within it.
+constexpr double kLastAppendWaitMs = 100.0;
+
+double MillisecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
 
 HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
   return ::CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
@@ -60,27 +69,31 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
 }
 
 // Opens the log for appending with write sharing refused: the open is the
-// lock between processes. While one process appends, the others' opens fail
-// with a sharing violation and are retried, so lines from several processes
-// neither tear nor get lost, only the first of them writes the byte-order
-// mark, and an append that meets no other writer costs nothing extra.
-// Readers that share writing (log viewers) are not disturbed.
-HANDLE OpenForAppend(const std::wstring& path) {
-  const ULONGLONG start = ::GetTickCount64();
-  const bool may_wait = start >= g_refused_until.load();
-  for (int attempt = 0;; ++attempt) {
+// lock between processes (KeepFileTail takes the same lock for a trim). While
+// one process appends, the others' opens fail with a sharing violation and
+// are retried for a moment, so lines from several processes neither tear nor
+// get lost, only the first of them writes the byte-order mark, and an append
+// that meets no other writer costs nothing extra. Readers that share writing
+// (log viewers) are not disturbed. `refused` tells a file that another
+// process holds (the line can wait) from one that cannot be opened at all.
+HANDLE OpenForAppend(const std::wstring& path, double wait_ms, bool& refused) {
+  LARGE_INTEGER start;
+  ::QueryPerformanceCounter(&start);
+  for (;;) {
     HANDLE file = CreateForAppend(path, FILE_SHARE_READ);
-    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION)
-      return file;
-    if (!may_wait) break;
-    if (::GetTickCount64() - start > kAppendWaitMs) {
-      g_refused_until.store(::GetTickCount64() + kRefusedPauseMs);
-      break;
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (::GetLastError() != ERROR_SHARING_VIOLATION) {
+      refused = false;
+      return INVALID_HANDLE_VALUE;
     }
-    ::Sleep(attempt < 16 ? 0 : 1);
+    if (MillisecondsSince(start) >= wait_ms) break;
+    ::SwitchToThread();
   }
-  // Somebody keeps the file open for writing: share it rather than lose the line.
-  return CreateForAppend(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  // A writer that shares writing keeps the file open: share it too rather
+  // than hold the line back (our other processes still refuse each other).
+  HANDLE file = CreateForAppend(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  refused = file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
+  return file;
 }
 
 bool WriteAll(HANDLE file, const char* data, size_t size) {
@@ -127,7 +140,23 @@ Log_Impl::Log_Impl() : flags_(kDefaultFlags), descriptor_(-1), level_(LV_KER), i
 
 Log_Impl::Log_Impl(InertTag) : flags_(kDefaultFlags), descriptor_(-1), level_(-1), inert_(true) {}
 
-Log_Impl::~Log_Impl() = default;
+Log_Impl::~Log_Impl() {
+  // Lines still waiting for their file get one more try; when it is still
+  // refused they are lost with the process (the debugger saw them already).
+  if (inert_) return;
+  ScopedLock lock(lock_);
+  if (backlog_.empty()) return;
+  const uint32_t flags = flags_.load();
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  Target target;
+  if (!(flags & LOG_DESCRIPTOR) && DecideTarget(flags, now, target)) {
+    try {
+      AppendToFile(flags, now, target.path, std::string(), kLastAppendWaitMs);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
 
 const char* Log_Impl::GetVersion() const { return kVersion; }
 
@@ -200,7 +229,7 @@ void Log_Impl::WriteEntry(int level, const char* file, int line, AppendBody appe
     AppendHeader(text, flags, now, level, file, line, error_number);
     append_body(text);  // a message that cannot be formatted stays empty
     text.append("\r\n");
-    Emit(flags, target, text);
+    Emit(flags, now, target, text);
   } catch (const std::bad_alloc&) {
     // Out of memory: the line is lost, the program goes on.
   }
@@ -276,28 +305,57 @@ void Log_Impl::AppendHeader(std::string& text, uint32_t flags, const SYSTEMTIME&
   }
 }
 
-void Log_Impl::Emit(uint32_t flags, const Target& target, const std::string& text) {
+void Log_Impl::Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target,
+                    const std::string& text) {
+  bool kept;
   if (target.descriptor >= 0) {
     ScopedLock lock(lock_);
     _write(target.descriptor, text.data(), static_cast<unsigned>(text.size()));
+    kept = true;
   } else {
     // The threads of this process take turns before the open, so that only
     // other processes ever meet the file locked.
     ScopedLock lock(lock_);
-    ScopedHandle file(OpenForAppend(target.path));
-    if (!file.IsValid()) return;  // lost, for the debugger too
-    // The mark is decided from the opened file, which no other writer holds,
-    // so that two first lines at once cannot both write one.
-    LARGE_INTEGER size = {};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0) {
-      std::string first(kByteOrderMark);
-      first.append(text);
-      WriteAll(file.Get(), first.data(), first.size());
-    } else {
-      WriteAll(file.Get(), text.data(), text.size());
-    }
+    // Once lines wait, the file is known to be refused: a single try each.
+    kept = AppendToFile(flags, now, target.path, text, backlog_.empty() ? kAppendWaitMs : 0);
   }
-  if (flags & LOG_DEBUGGER) ::OutputDebugStringA(text.c_str());
+  if (kept && (flags & LOG_DEBUGGER)) ::OutputDebugStringA(text.c_str());
+}
+
+bool Log_Impl::AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
+                            const std::string& text, double wait_ms) {
+  bool refused = false;
+  ScopedHandle file(OpenForAppend(path, wait_ms, refused));
+  if (!file.IsValid()) {
+    if (!refused) return false;  // lost, for the debugger too
+    if (!text.empty()) backlog_.Push(text);
+    return true;
+  }
+  // The mark is decided from the opened file, which no other writer holds,
+  // so that two first lines at once cannot both write one. Waiting lines go
+  // first, in one write with the new one.
+  std::string batch;
+  LARGE_INTEGER size = {};
+  if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart == 0) batch.append(kByteOrderMark);
+  if (!backlog_.empty()) TakeBacklog(flags, now, batch);
+  if (batch.empty()) {
+    WriteAll(file.Get(), text.data(), text.size());
+  } else {
+    batch.append(text);
+    WriteAll(file.Get(), batch.data(), batch.size());
+  }
+  return true;
+}
+
+void Log_Impl::TakeBacklog(uint32_t flags, const SYSTEMTIME& now, std::string& batch) {
+  if (const size_t dropped = backlog_.dropped()) {
+    // Where the dropped lines would have been, one line of our own says so.
+    AppendHeader(batch, flags & ~static_cast<uint32_t>(LOG_ERRNO | LOG_ERRNO_TEXT), now, LV_WAR,
+                 __FILE__, __LINE__, 0);
+    AppendPrintf(batch, "%u log lines were dropped while the file was refused\r\n",
+                 static_cast<unsigned>(dropped));
+  }
+  backlog_.TakeInto(batch);
 }
 
 void LogWrite(const LogSite& site, const char* format, ...) {

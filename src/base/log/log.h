@@ -8,6 +8,17 @@
 //
 // The level is checked first; the arguments are only formatted when the line
 // is written. Formats are fixed texts; outside text is only ever an argument.
+//
+// Thread rules: any thread may log, at any time while the at-exit manager
+// lives; a call never waits for the file for more than a few milliseconds.
+// The file is opened, appended to and closed for every line, the open
+// refusing write sharing: that is the lock between the processes that log to
+// one file (and KeepFileTail takes it too). While the file stays refused
+// (another program holds it without sharing writing), lines wait in the
+// logger's bounded backlog (LogBacklog) and are appended in order at the next
+// open that succeeds. At the logger's destruction (by the at-exit manager)
+// lines still waiting get one more try (retried for up to 100 ms); when the
+// file is still refused then, they are lost with the process.
 #ifndef BASE_LOG_LOG_H_
 #define BASE_LOG_LOG_H_
 
@@ -19,6 +30,7 @@
 #include <atomic>
 #include <string>
 
+#include "base/log/log_backlog.h"
 #include "base/synchronization/lock.h"
 #include "base/util/string_util.h"
 
@@ -138,7 +150,15 @@ class Log_Impl : public LogInterface {
   void AppendHeader(std::string& text, uint32_t flags, const SYSTEMTIME& now, int level,
                     const char* file, int line, int error_number) const;
   // Writes a finished line (header, body, CR LF) to the target.
-  void Emit(uint32_t flags, const Target& target, const std::string& text);
+  void Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target, const std::string& text);
+  // Under lock_: appends the waiting lines and `text` to the file at `path`,
+  // retrying for up to `wait_ms` while another process holds it, else queues
+  // `text`. False when the line is lost (the file cannot be opened at all).
+  bool AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
+                    const std::string& text, double wait_ms);
+  // Under lock_: moves the waiting lines into `batch`, led by a line that
+  // counts those the full backlog dropped.
+  void TakeBacklog(uint32_t flags, const SYSTEMTIME& now, std::string& batch);
   // One entry of either format: `append_body` adds the formatted message in UTF-8.
   template <typename AppendBody>
   void WriteEntry(int level, const char* file, int line, AppendBody append_body);
@@ -149,6 +169,7 @@ class Log_Impl : public LogInterface {
   mutable CriticalSectionLock lock_;
   std::wstring directory_;
   std::wstring file_name_;
+  LogBacklog backlog_;  // guarded by lock_
   const bool inert_;
 };
 
@@ -160,9 +181,14 @@ void LogWriteW(const LogSite& site, const wchar_t* format, ...);
 inline bool LogLevelEnabled(int level) { return Log_Impl::GetInstance()->GetLevel() >= level; }
 
 // Keeps only the last `keep` bytes of the file at `path` once its size has
-// reached `limit` (binary copy to "<path>.old", which then replaces the file
-// in one step). No effect when the file is missing or smaller than `limit`; a
-// failed trim leaves the file as it was.
+// reached `limit`: the one trim for every log, ours and other components'.
+// The tail is moved to the start of the file and the file cut behind it, under
+// the same cross-process lock as the logger's appends, so lines that other
+// processes log meanwhile wait and follow the tail. The file is never deleted
+// or replaced, so readers holding it open (with delete sharing or not) keep
+// it. No effect when the file is missing, smaller than `limit` or `keep`, or
+// held for more than a moment by a writer of its own. A read or write error
+// half-way (not seen in practice) leaves the moved part ahead of the rest.
 void KeepFileTail(const wchar_t* path, int64_t limit, int64_t keep);
 inline void KeepFileTail(const std::wstring& path, int64_t limit, int64_t keep) {
   KeepFileTail(path.c_str(), limit, keep);

@@ -1,55 +1,95 @@
 // Trimming a log file to its tail.
-#include <share.h>
-#include <stdio.h>
+#include <algorithm>
+#include <vector>
 
 #include "base/file/file_util.h"
 #include "base/log/log.h"
+#include "base/win/scoped_handle.h"
 
 namespace velt {
 namespace {
 
-constexpr size_t kCopyChunk = 0x3000;
+constexpr DWORD kCopyChunk = 64 * 1024;
+// How long a trim waits for other processes' appends to end. Past it the file
+// is held by something else that writes to it, and it stays as it is.
+constexpr ULONGLONG kTrimWaitMs = 250;
 
-// Copies the last `keep` bytes of `path` to `copy_path`. Binary streams and
-// 64-bit offsets: the tail is byte for byte the file's tail, whatever it
-// holds and however large the file is. False when nothing should change.
-bool CopyTail(const wchar_t* path, const std::wstring& copy_path, int64_t limit, int64_t keep) {
-  ScopedFilePtr source(_wfsopen(path, L"rb", _SH_DENYNO));
-  if (!source) return false;
-  if (_fseeki64(source.get(), 0, SEEK_END) != 0) return false;
-  const int64_t size = _ftelli64(source.get());
-  if (size < 0 || size < limit) return false;
-  if (keep > size || _fseeki64(source.get(), -keep, SEEK_END) != 0) return false;
-
-  ScopedFilePtr target(_wfopen(copy_path.c_str(), L"wb"));
-  if (!target) return false;
-  char chunk[kCopyChunk];
-  bool ok = true;
-  size_t read;
-  while ((read = fread(chunk, 1, sizeof(chunk), source.get())) > 0) {
-    if (fwrite(chunk, 1, read, target.get()) != read) {
-      ok = false;
-      break;
-    }
+// Opens the file for the trim with write sharing refused: the lock that the
+// loggers' appends take too (see OpenForAppend in log.cc), so that no process
+// appends from the first byte moved to the cut; their lines wait meanwhile.
+// Readers keep their handles, with or without delete sharing, since the file
+// is cut where it is: never deleted, renamed or replaced.
+ScopedHandle OpenForTrim(const wchar_t* path) {
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    ScopedHandle file(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsValid() || ::GetLastError() != ERROR_SHARING_VIOLATION ||
+        ::GetTickCount64() - start > kTrimWaitMs)
+      return file;
+    ::Sleep(1);
   }
-  if (ferror(source.get())) ok = false;
-  if (fclose(target.release()) != 0) ok = false;
-  // A short copy must never replace the file: keep the file as it was.
-  if (!ok) ::DeleteFileW(copy_path.c_str());
-  return ok;
+}
+
+bool Seek(HANDLE file, int64_t offset) {
+  LARGE_INTEGER position;
+  position.QuadPart = offset;
+  return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
+}
+
+bool ReadExactly(HANDLE file, char* data, DWORD size) {
+  while (size > 0) {
+    DWORD read = 0;
+    if (!::ReadFile(file, data, size, &read, nullptr) || read == 0) return false;
+    data += read;
+    size -= read;
+  }
+  return true;
+}
+
+bool WriteExactly(HANDLE file, const char* data, DWORD size) {
+  while (size > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(file, data, size, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+// Moves the `length` bytes at `from` to the start of the file, front to back
+// (the source always lies ahead of what is written, so nothing is read after
+// it was overwritten).
+bool MoveToStart(HANDLE file, int64_t from, int64_t length) {
+  std::vector<char> chunk(kCopyChunk);
+  for (int64_t done = 0; done < length;) {
+    const DWORD size = static_cast<DWORD>(std::min<int64_t>(kCopyChunk, length - done));
+    if (!Seek(file, from + done) || !ReadExactly(file, chunk.data(), size)) return false;
+    if (!Seek(file, done) || !WriteExactly(file, chunk.data(), size)) return false;
+    done += size;
+  }
+  return true;
 }
 
 }  // namespace
 
 void KeepFileTail(const wchar_t* path, int64_t limit, int64_t keep) {
   if (!path || keep < 0) return;
-  const std::wstring copy_path = std::wstring(path) + L".old";
-  if (!CopyTail(path, copy_path, limit, keep)) return;
-  // One step, so that the log is always either the old file or its tail (a
-  // delete and a rename would strand the tail when a reader holds the file
-  // open with delete sharing). When the file cannot be replaced it stays.
-  if (!::MoveFileExW(copy_path.c_str(), path, MOVEFILE_REPLACE_EXISTING))
-    ::DeleteFileW(copy_path.c_str());
+  // Most starts find the file below its limit: they need not take the lock.
+  const int64_t listed = GetFileSize(path);
+  if (listed < 0 || listed < limit) return;
+  ScopedHandle file(OpenForTrim(path));
+  if (!file.IsValid()) return;
+  LARGE_INTEGER size = {};
+  if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < limit || keep > size.QuadPart)
+    return;
+  const int64_t cut = size.QuadPart - keep;
+  if (cut > 0 && !MoveToStart(file.Get(), cut, keep)) return;
+  if (!Seek(file.Get(), keep) || !::SetEndOfFile(file.Get())) return;
+  file.Reset();
+  // Where earlier versions put the tail aside; a trim leaves no such copy.
+  ::DeleteFileW((std::wstring(path) + L".old").c_str());
 }
 
 void ShrinkLogFile(const wchar_t* path, int64_t limit, int64_t keep) {

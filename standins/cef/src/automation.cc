@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/control_server.h"
+#include "control/event_record.h"
 #include "control/json_lines.h"
 #include "include/base/cef_logging.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 const char kEnvVar[] = "CEF_STANDIN_AUTOMATION";
 const size_t kMaxLine = 4 * 1024 * 1024;
+// The recent events a connection gets when it comes: far more than a program's start-up, where a
+// test connects, and small beside the program itself however long it runs.
+const size_t kRecordLines = 1000;
+const size_t kRecordBytes = 1024 * 1024;
 
 struct Channel {
   std::mutex lock;
@@ -29,7 +34,7 @@ struct Channel {
   // events.
   std::vector<std::shared_ptr<standin::LineConnection>> connections;
   std::vector<std::shared_ptr<standin::LineConnection>> authorized;
-  std::vector<std::string> backlog;
+  standin::EventRecord record{kRecordLines, kRecordBytes};
   std::thread accept_thread;
   std::vector<std::thread> readers;
 };
@@ -44,11 +49,17 @@ void ServeConnection(Channel* channel, std::shared_ptr<standin::LineConnection> 
     return;
   }
   {
-    // The backlog goes out first, under the lock, so no event is missed or
-    // sent twice.
+    // The recent events go out first, under the lock, so none is missed or sent twice; when the
+    // record has let older ones go, a first event says how many.
     std::lock_guard<std::mutex> g(channel->lock);
     conn->Send(standin::Welcome("cefstandin"));
-    for (const auto& ev : channel->backlog) conn->Send(ev);
+    if (channel->record.dropped() > 0) {
+      Json::Value dropped;
+      dropped["event"] = "EventsDropped";
+      dropped["count"] = static_cast<Json::UInt64>(channel->record.dropped());
+      conn->Send(dropped);
+    }
+    for (const auto& ev : channel->record.lines()) conn->Send(ev);
     channel->authorized.push_back(conn);
   }
   standin::ServeCommands(conn, &RunAutomationCommand);
@@ -114,8 +125,8 @@ void Automation::Broadcast(const Json::Value& event) {
   if (!channel || !g_active) return;
   std::string line = standin::JsonLine(event);
   std::lock_guard<std::mutex> g(channel->lock);
-  channel->backlog.push_back(line);
   for (auto& c : channel->authorized) c->Send(line);
+  channel->record.Add(std::move(line));
 }
 
 AutomationEvent::AutomationEvent(const char* name) : active_(Automation::Active()) {

@@ -15,7 +15,9 @@ namespace cefstandin {
 // listens on 127.0.0.1:<port> for JSON lines. A connection's first line must
 // be {"token": "<token>"}; any other first line closes it. Afterwards every
 // event (handler callbacks, calls into the engine) is sent to it, starting
-// with those that happened before it connected, and it may send commands
+// with the recent ones that happened before it connected (the last 1,000, at
+// most 1 MB; {"event": "EventsDropped", "count": n} first when older ones were
+// let go), and it may send commands
 // {"id": n, "cmd": "...", ...}, answered by {"id": n, "ok": bool, ...}.
 class Automation {
  public:

@@ -4,6 +4,12 @@
 
 namespace standin {
 
+LineConnection::LineConnection(SOCKET socket, size_t max_line)
+    : socket_(socket), max_line_(max_line) {
+  const BOOL on = TRUE;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof(on));
+}
+
 void LineConnection::Close() {
   std::lock_guard<std::mutex> guard(write_lock_);
   const SOCKET socket = socket_.exchange(INVALID_SOCKET);

@@ -18,8 +18,10 @@ namespace standin {
 // ReadLine blocked in the socket).
 class LineConnection {
  public:
-  // |max_line|: a longer line ends the connection's reading.
-  LineConnection(SOCKET socket, size_t max_line) : socket_(socket), max_line_(max_line) {}
+  // |max_line|: a longer line ends the connection's reading. Each line is sent at once (Nagle's
+  // algorithm off): a channel's small answers and events would otherwise wait for the peer's
+  // delayed acknowledgement of the previous one, tens of milliseconds each.
+  LineConnection(SOCKET socket, size_t max_line);
   ~LineConnection() { Close(); }
   LineConnection(const LineConnection&) = delete;
   LineConnection& operator=(const LineConnection&) = delete;

@@ -16,3 +16,6 @@ target_compile_definitions(cef_standin_browser_test PRIVATE
   CEF_TEST_RENDERER_EXE="$<TARGET_FILE_NAME:cef_test_client>")
 add_dependencies(cef_standin_browser_test cef_test_client)
 set_target_properties(cef_test_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# The automation channel on its own (it is one per process).
+tessaly_add_test(NAME cef_standin_automation_test SOURCES cef_automation_test.cc LIBS cefstandin TIMEOUT 60)

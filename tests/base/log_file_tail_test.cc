@@ -1,13 +1,14 @@
-#include "app/utils/file_tail.h"
-
+// The one trim of every log (ours and other components'), on bytes that a text-mode copy would
+// change and with other programs holding the file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 
-#include "app_test_util.h"
 #include "base/file/file_util.h"
+#include "base/log/log.h"
+#include "core_temp_dir.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ std::string TrickyBytes(size_t size) {
   return bytes;
 }
 
+bool Exists(const std::wstring& path) { return velt::GetFileSize(path) >= 0; }
+
 class FileTailTest : public ::testing::Test {
  protected:
-  std::wstring path() const { return dir_.path() + L"\\voip.log"; }
+  std::wstring path() const { return dir_.File(L"voip.log"); }
   std::wstring backup() const { return path() + L".old"; }
   std::string Read(const std::wstring& file) const {
     std::string bytes;
@@ -31,7 +34,7 @@ class FileTailTest : public ::testing::Test {
     return bytes;
   }
 
-  app_test::ScopedTempDir dir_;
+  velt_test::CoreTempDir dir_;
 };
 
 TEST_F(FileTailTest, Table) {
@@ -52,25 +55,25 @@ TEST_F(FileTailTest, Table) {
   for (const Case& c : cases) {
     const std::string bytes = TrickyBytes(c.size);
     ASSERT_EQ(static_cast<int64_t>(bytes.size()), velt::WriteWholeFile(path(), bytes));
-    TrimFileToTail(path(), c.limit, c.keep);
+    velt::KeepFileTail(path(), c.limit, c.keep);
     const std::string expected = c.trimmed ? bytes.substr(bytes.size() - c.keep) : bytes;
     EXPECT_EQ(expected, Read(path())) << c.size << " " << c.limit << " " << c.keep;
-    EXPECT_FALSE(app_test::FileExists(backup())) << c.size << " " << c.limit << " " << c.keep;
+    EXPECT_FALSE(Exists(backup())) << c.size << " " << c.limit << " " << c.keep;
   }
 }
 
 TEST_F(FileTailTest, MissingFileStaysMissing) {
-  TrimFileToTail(path(), 0, 0);
-  EXPECT_FALSE(app_test::FileExists(path()));
-  EXPECT_FALSE(app_test::FileExists(backup()));
+  velt::KeepFileTail(path(), 0, 0);
+  EXPECT_FALSE(Exists(path()));
+  EXPECT_FALSE(Exists(backup()));
 }
 
 TEST_F(FileTailTest, ReplacesAnOldBackup) {
   ASSERT_EQ(5, velt::WriteWholeFile(backup(), "stale"));
   ASSERT_EQ(10, velt::WriteWholeFile(path(), "0123456789"));
-  TrimFileToTail(path(), 10, 4);
+  velt::KeepFileTail(path(), 10, 4);
   EXPECT_EQ("6789", Read(path()));
-  EXPECT_FALSE(app_test::FileExists(backup()));
+  EXPECT_FALSE(Exists(backup()));
 }
 
 TEST_F(FileTailTest, FileHeldOpenKeepsItsContent) {
@@ -80,10 +83,40 @@ TEST_F(FileTailTest, FileHeldOpenKeepsItsContent) {
   HANDLE holder = ::CreateFileW(path().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-  TrimFileToTail(path(), 1024, 512);
+  velt::KeepFileTail(path(), 1024, 512);
   ::CloseHandle(holder);
   EXPECT_EQ(bytes, Read(path()));
-  EXPECT_FALSE(app_test::FileExists(backup()));
+  EXPECT_FALSE(Exists(backup()));
+}
+
+// Readers that share writing keep their handles while the file is cut where it is (with delete
+// sharing the old trim deleted the file under them and stranded its tail in ".old"); a reader that
+// shares no writing holds every writer off, the trim included.
+TEST_F(FileTailTest, ReadersHoldingTheFile) {
+  struct Case {
+    DWORD share;
+    bool trimmed;
+  } const cases[] = {
+      {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+      {FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {FILE_SHARE_READ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.share);
+    const std::string bytes = TrickyBytes(20000);
+    ASSERT_EQ(20000, velt::WriteWholeFile(path(), bytes));
+    HANDLE reader = ::CreateFileW(path().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    velt::KeepFileTail(path(), 10000, 5000);
+    // The reader reads on from where it was, in the same file.
+    char first[4] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(::ReadFile(reader, first, sizeof(first), &read, nullptr));
+    ::CloseHandle(reader);
+    EXPECT_EQ(c.trimmed ? bytes.substr(15000) : bytes, Read(path()));
+    EXPECT_FALSE(Exists(backup()));
+  }
 }
 
 }  // namespace
