@@ -5,12 +5,10 @@
 # 32-bit programs (else the prefix's 32-bit system folder stays empty).
 # F: the kernel opens qemu-i386 now, so the registration works in any mount namespace and chroot.
 set -euo pipefail
-SCRIPT=binfmt-i386
-. "$(dirname "$0")/step.sh"
 dir=/proc/sys/fs/binfmt_misc
 qemu=/usr/bin/qemu-i386
 [ -e "$dir/qemu-i386" ] && exit 0
-if step_injected binfmt-i386 || [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ]; then
   echo "binfmt-i386: 32-bit programs cannot run until qemu-i386 is registered with binfmt_misc;" \
        "run scripts/setup.sh once as root (after each boot)" >&2
   exit 1
