@@ -47,11 +47,15 @@ log=$BUILD_DIR/ctest-gui.log
 ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui -j 1 "$@" 2>&1 | tee "$log"
 count "$log"
 
-# The whole programs, unless the caller picked CTest tests.
+# The shipped programs whole (the client, the installer and the uninstaller), unless the caller
+# picked CTest tests. The tests of the stand-ins' own test programs and of the test server run
+# in the 64-bit run only. One test at a time: without the hooks the client's tests share the
+# prefix's user-data folder.
 if [ $# -eq 0 ]; then
   log=$BUILD_DIR/pytest.log
   TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
-    "$root/tests/e2e" 2>&1 | tee "$log"
+    "$root"/tests/e2e/test_client_*.py "$root"/tests/e2e/test_setup_program.py \
+    "$root"/tests/e2e/test_install_uninstall.py 2>&1 | tee "$log"
   count_pytest "$log"
 fi
 
