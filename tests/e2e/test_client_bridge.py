@@ -20,8 +20,18 @@ def visible_windows(p, window_class):
     return [w for w in p.command("find_windows", **{"class": window_class}) if w["visible"]]
 
 
-def ask(p, request, frame="main", wait=1.0):
-    """What the page hears: ("success", text), ("failure", code) or None (no answer)."""
+def add_frame(p, name, url):
+    """A sub-frame of the main page, once the page's script in it can run."""
+    mark = p.mark()
+    frame = p.command("add_frame", browser=1, name=name, url=url)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame,
+                 start=mark)
+    return frame
+
+
+def ask(p, request, frame="main", wait=5.0):
+    """What the page hears: ("success", text), ("failure", code) or None (no answer within
+    |wait| seconds: long enough for the emulated 32-bit build too)."""
     mark = p.mark()
     if not isinstance(request, str):
         request = json.dumps(request)
@@ -81,8 +91,8 @@ def test_screenshot_setting_is_stored(server, client_folder):
 def test_queries_from_foreign_pages_are_refused(server, client_folder):
     p = start_on_site(server, client_folder)
     other = server.url("/other").replace("127.0.0.1", "localhost")
-    p.command("add_frame", browser=1, name="foreign", url=other)
-    p.command("add_frame", browser=1, name="file", url="file:///C:/windows/win.ini")
+    add_frame(p, "foreign", other)
+    add_frame(p, "file", "file:///C:/windows/win.ini")
     read = {"type": "read"}
     assert ask(p, read, frame="foreign") == ("failure", -1)
     assert ask(p, read, frame="file") == ("failure", -1)
@@ -95,7 +105,7 @@ def test_queries_from_foreign_pages_are_refused(server, client_folder):
 def test_the_local_pages_may_use_the_bridge(server, client_folder):
     p = start_on_site(server, client_folder)
     local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
-    p.command("add_frame", browser=1, name="local", url=local)
+    add_frame(p, "local", local)
     assert ask(p, {"type": "user", "fn": "other"}, frame="local") == ("success", "200")
 
 
