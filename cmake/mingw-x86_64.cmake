@@ -1,5 +1,5 @@
-# Cross-compiles 64-bit Windows builds of the same code with MinGW-w64 (posix threads): these
-# are what the tests run, since our machines run no 32-bit processes (so no 32-bit Wine).
+# Cross-compiles 64-bit Windows builds of the same code with MinGW-w64 (posix threads): the test
+# build, with the client's test hooks; its programs run natively under 64-bit Wine.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 # Every Windows program built here runs under Wine on this machine.

@@ -86,11 +86,11 @@ copy_prefix() {
        xargs -0 -r cp -l --parents -t "$2")
 }
 
-# test_slots: how many slots a run uses, TESSALY_TEST_SLOTS or twice the cores (the window
-# tests mostly wait on Wine and the X server), at least 2 and at most 8.
+# test_slots: how many slots a run uses, TESSALY_TEST_SLOTS (at most 8). The default is 1, no
+# slots: window tests and pytest files one after another on the run's screen and prefix.
 test_slots() {
-  local n=${TESSALY_TEST_SLOTS:-$(($(nproc) * 2))}
-  [ "$n" -ge 2 ] || n=2
+  local n=${TESSALY_TEST_SLOTS:-1}
+  [[ $n =~ ^[0-9]+$ ]] && [ "$n" -ge 1 ] || n=1
   [ "$n" -le 8 ] || n=8
   echo "$n"
 }

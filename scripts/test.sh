@@ -2,14 +2,19 @@
 # Sets the machine up if needed, builds, and runs every test: the GoogleTest programs under Wine
 # through CTest (window tests on an Xvfb display of our own), then the pytest tests of whole
 # programs and of these scripts. Arguments pick CTest tests and then skip the pytest tests: a bare
-# word is the name filter (base_ is -R base_), options are CTest's; anything else is refused; BUILD_DIR and BUILD_TARGETS as in build.sh. With CI or FULL set, the shipped
-# 32-bit programs are built too, beside the 64-bit build when there are cores for it.
+# word is the name filter (base_ is -R base_), options are CTest's; anything else is refused;
+# BUILD_DIR and BUILD_TARGETS as in build.sh. TESSALY_TEST_SLOTS=N (default 1) runs window tests
+# and pytest files N side by side, each in a slot of scripts/session.sh. Then the shipped 32-bit
+# build's tests (scripts/test-i686.sh), built beside the 64-bit build when there are cores for it:
+# in a full run and in CI, with arguments only when I686=1 (they go to its CTest too); I686=0
+# skips it.
 # The last line is always the summary "N passed, N failed", also when a step before the tests
 # fails: then it is "0 passed, 1 failed" with the failing step named above it.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT="test"
 . "$root/scripts/step.sh"
+. "$root/scripts/test-count.sh"
 
 # A failed step ends the run before any test, with the summary line still last.
 step_failed() {
@@ -67,8 +72,12 @@ trap stop_session EXIT
 
 build_i686_pid=
 i686_log=$BUILD_DIR/build-i686.log
-if [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then
-  # The shipped 32-bit programs: built so that nothing lands that does not compile for them.
+# The shipped 32-bit build's run: in a full run and in CI; with CTest arguments when I686=1.
+if [ -n "${I686:-}" ]; then i686=$I686
+elif [ $# -eq 0 ] || [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then i686=1
+else i686=0; fi
+if [ "$i686" = 1 ]; then
+  # The shipped 32-bit programs, whose tests run after the 64-bit ones.
   if [ "$(nproc)" -ge 4 ]; then
     # Side by side with the 64-bit build: each has a long single-file compile (sqlite3.c) that
     # would otherwise hold up the other.
@@ -90,35 +99,29 @@ fi
 [ $build_rc -eq 0 ] || step_failed build
 need wine-prefix "$root/scripts/wine-prefix.sh"
 
-# Window tests and whole-program tests run side by side, each in a slot of its own (a screen,
-# a copy of the prefix and a wineserver: scripts/session.sh); the other tests share one display.
+# With TESSALY_TEST_SLOTS above 1, window tests and whole-program tests run side by side, each in a
+# slot of its own (a screen, a copy of the prefix and a wineserver: scripts/session.sh); otherwise
+# one after another on the run's own screen and prefix. The other tests share one display.
 gui_tests=$(ctest --test-dir "$BUILD_DIR" -N -L gui "$@" 2>/dev/null | grep -cE '^ *Test +#')
 slots=$(test_slots)
-[ $# -gt 0 ] && [ "$gui_tests" -lt "$slots" ] && slots=$gui_tests
-if [ "$slots" -gt 0 ]; then
+[ $# -gt 0 ] && [ "$gui_tests" -lt "$slots" ] && [ "$gui_tests" -gt 0 ] && slots=$gui_tests
+gui_args=(-j 1)
+if [ "$slots" -gt 1 ]; then
   start_slots "$slots" || step_failed test-slots
+  gui_args=(-j "$slots" --resource-spec-file "$TESSALY_SLOT_DIR/resources.json")
 fi
 # Our own display, whatever the caller has.
 start_xvfb || step_failed Xvfb
 start_wineserver || step_failed wineboot
 
 passed=0; failed=0
-count() { # ctest output file
-  local line; line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -1)
-  [ -n "$line" ] || return 0
-  local total fail
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  fail=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + total - fail)); failed=$((failed + fail))
-}
 jobs=$(nproc)
 log=$BUILD_DIR/ctest-unit.log
 ctest --test-dir "$BUILD_DIR" --output-on-failure -LE gui -j "$jobs" "$@" 2>&1 | tee "$log"
 count "$log"
 if [ "$gui_tests" -gt 0 ]; then
   log=$BUILD_DIR/ctest-gui.log
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui -j "$slots" \
-    --resource-spec-file "$TESSALY_SLOT_DIR/resources.json" "$@" 2>&1 | tee "$log"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -L gui "${gui_args[@]}" "$@" 2>&1 | tee "$log"
   count "$log"
 fi
 
@@ -128,14 +131,20 @@ if [ $# -eq 0 ]; then
   dirs=()
   for d in tests/e2e tests/scripts; do [ -d "$root/$d" ] && dirs+=("$root/$d"); done
   # Debian's python3 carries python3-pytest, whatever else is first on PATH.
-  # One worker a slot; a file's tests stay together (module fixtures, one program after another).
-  TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
-    -n "$slots" --dist loadfile "${dirs[@]}" 2>&1 | tee "$log"
-  # Only pytest's own closing line counts (captured output of a failing test may hold others).
-  summary=$(grep -E '(passed|failed|errors?|skipped|no tests ran).* in [0-9.]+s' "$log" | tail -1)
-  p=$(grep -Eo '[0-9]+ passed' <<<"$summary" | grep -Eo '[0-9]+' || echo 0)
-  f=$(grep -Eo '[0-9]+ (failed|errors?)' <<<"$summary" | awk '{s+=$1} END {print s+0}')
-  passed=$((passed + p)); failed=$((failed + f))
+  if [ "$slots" -gt 1 ]; then
+    # One worker a slot; a file's tests stay together (module fixtures, one program after another).
+    TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+      -n "$slots" --dist loadfile "${dirs[@]}" 2>&1 | tee "$log"
+  else
+    TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider "${dirs[@]}" 2>&1 | tee "$log"
+  fi
+  count_pytest "$log"
+fi
+
+if [ "$i686" = 1 ]; then
+  log=$BUILD_DIR/test-i686.log
+  TESSALY_SETUP_DONE=1 "$root/scripts/test-i686.sh" "$@" 2>&1 | tee "$log"
+  count_summary "$log"
 fi
 
 echo "$passed passed, $failed failed"

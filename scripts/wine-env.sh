@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the other scripts: the Wine settings every program and test of ours runs with.
 # BUILD_DIR picks the build folder; its Wine prefix is ours alone (quiet, no installers). It is a
-# 64-bit prefix: our machines run no 32-bit processes, so the tests run 64-bit builds.
+# 64-bit prefix, also for the 32-bit build (its 32-bit side runs under qemu-i386: setup.sh).
 _root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$_root/build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR=$_root/$BUILD_DIR ;; esac

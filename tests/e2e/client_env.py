@@ -1,21 +1,27 @@
 """Test support for whole-program runs of the client and of programs without the engine channel.
 
 `ProgramFolder` is a per-test copy of the build's program with its assets, a user-data folder of
-its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook) and seeding helpers for the
-server configuration, the single-value files, the saved domain and the settings database.
+its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook; the shipped 32-bit build has no
+hooks, so there it is the prefix's own user-data folder, emptied for each test) and seeding
+helpers for the server configuration, the single-value files, the saved domain and the settings
+database. `needs_test_hooks` marks the tests that only the test build can run.
 `run_plain` starts a program without the channel and waits for it; `list_windows` lists the
 desktop's top-level windows; `page_buttons` runs a shipped local page's own script under Node to
 learn what each of its buttons sends through the bridge. `register_recorder` makes the recorder program the prefix's handler
 of http, https and "tel" addresses.
 """
+import functools
 import json
 import os
+import pwd
 import re
 import shutil
 import sqlite3
 import subprocess
 import tempfile
 import time
+
+import pytest
 
 from harness import Program, build_dir, windows_path
 
@@ -26,13 +32,37 @@ def e2e_build_dir():
     return os.path.join(build_dir(), "tests", "e2e")
 
 
+@functools.lru_cache(maxsize=None)
+def has_test_hooks():
+    """Whether the client under test carries the test build's hooks (the 64-bit build does)."""
+    try:
+        with open(os.path.join(build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
+            return "TESSALY_TEST_HOOKS:BOOL=ON" in f.read()
+    except FileNotFoundError:
+        return True
+
+
+needs_test_hooks = pytest.mark.skipif(not has_test_hooks(),
+                                      reason="needs the test build's hooks (64-bit build only)")
+
+
+def prefix_local_app_data():
+    """The local application-data folder of the Wine prefix's user, on the host."""
+    return os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
+                        pwd.getpwuid(os.getuid()).pw_name, "AppData", "Local")
+
+
 class ProgramFolder:
     """A fresh program folder and user-data folder for one test."""
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="tessaly-e2e-")
         self.program_dir = os.path.join(self.root, "program")
-        self.appdata_dir = os.path.join(self.root, "appdata")
+        # Without the hook the client keeps its data where the shipped one does: these tests
+        # then run one at a time in that prefix.
+        self.own_appdata = has_test_hooks()
+        self.appdata_dir = (os.path.join(self.root, "appdata") if self.own_appdata
+                            else prefix_local_app_data())
         bin_dir = os.path.join(build_dir(), "bin")
         os.makedirs(self.program_dir)
         shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
@@ -44,6 +74,8 @@ class ProgramFolder:
             if os.path.isdir(src):
                 os.symlink(src, os.path.join(self.program_dir, assets))
         self.user_data = os.path.join(self.appdata_dir, "Corvane", "Tessaly")
+        if not self.own_appdata:
+            shutil.rmtree(self.user_data, ignore_errors=True)
         os.makedirs(self.user_data)
         self.recorder_file = os.path.join(self.root, "recorded.txt")
         self.probe_file = os.path.join(self.root, "probe.txt")
@@ -146,6 +178,8 @@ class ProgramFolder:
         for p in self.programs:
             p.close()
         shutil.rmtree(self.root, ignore_errors=True)
+        if not self.own_appdata:
+            shutil.rmtree(self.user_data, ignore_errors=True)
 
 
 def _lines(path, encoding):

@@ -20,8 +20,18 @@ def visible_windows(p, window_class):
     return [w for w in p.command("find_windows", **{"class": window_class}) if w["visible"]]
 
 
-def ask(p, request, frame="main", wait=1.0):
-    """What the page hears: ("success", text), ("failure", code) or None (no answer)."""
+def add_frame(p, name, url):
+    """A sub-frame of the main page, once the page's script in it can run."""
+    mark = p.mark()
+    frame = p.command("add_frame", browser=1, name=name, url=url)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame,
+                 start=mark)
+    return frame
+
+
+def ask(p, request, frame="main", wait=5.0):
+    """What the page hears: ("success", text), ("failure", code) or None (no answer within
+    |wait| seconds: long enough for the emulated 32-bit build too)."""
     mark = p.mark()
     if not isinstance(request, str):
         request = json.dumps(request)

@@ -10,7 +10,8 @@ import time
 
 import pytest
 
-from client_env import ProgramFolder, list_windows, probe, register_recorder, signer_sha256
+from client_env import (ProgramFolder, list_windows, needs_test_hooks, probe, register_recorder,
+                        signer_sha256)
 from harness import Answer, ProgramError, wait_pids_gone, windows_path
 
 WM_CLOSE = 0x0010
@@ -437,6 +438,7 @@ def test_leaving_a_page_is_answered_without_a_question(server, folder):
     assert [b["browser"] for b in p.command("list_browsers")] == [1]
 
 
+@needs_test_hooks  # the crash on demand
 def test_a_crash_writes_a_listed_minidump_and_asks_to_restart(server, folder):
     _, p = start_on_site(server, folder)
     p.command("post_message", hwnd=main_hwnd(p), msg=CRASH_MESSAGE, wparam=0, lparam=0)

@@ -6,7 +6,7 @@ import re
 
 import pytest
 
-from client_env import start_on_site
+from client_env import needs_test_hooks, start_on_site
 from harness import TelsdkControl
 from test_client_bridge import ask
 from test_client_program import (IDOK, WM_CLOSE, answer_dialog, folder,  # noqa: F401
@@ -61,6 +61,7 @@ def start_with_microphones(server, client_folder, sdk, count):
     return start_on_site(server, client_folder, env=env)
 
 
+@needs_test_hooks  # the microphone count
 @pytest.mark.parametrize("microphones, heard", [(0, "Microphone.NotFound"), (1, "Microphone.Ok")])
 def test_the_microphone_check_answers_the_asking_page(server, client_folder, sdk, microphones,
                                                       heard):
@@ -70,6 +71,7 @@ def test_the_microphone_check_answers_the_asking_page(server, client_folder, sdk
     assert wait_call_event(p, heard, start=mark) == {"eventType": heard, "msg": "", "rescode": 0}
 
 
+@needs_test_hooks  # the microphone count
 def test_a_login_without_a_microphone_never_starts_the_sdk(server, client_folder, sdk):
     p = start_with_microphones(server, client_folder, sdk, 0)
     mark = p.mark()
@@ -79,6 +81,7 @@ def test_a_login_without_a_microphone_never_starts_the_sdk(server, client_folder
     assert "[voip]init failed, mic not found" in log and "[voip]init start" not in log
 
 
+@needs_test_hooks  # the microphone count
 def test_login_and_calls_go_through_the_sdk(server, client_folder, sdk):
     p = start_with_microphones(server, client_folder, sdk, 1)
     mark = p.mark()

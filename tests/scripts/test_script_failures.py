@@ -14,7 +14,7 @@ BAD_PACKAGE = "tessaly-no-such-package"
 
 def _run(script, tmp_path, **env_changes):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "CI", "FULL", "BUILD_TARGETS", "TESSALY_BUILD_DIR")
+           if k not in ("DISPLAY", "CI", "FULL", "I686", "BUILD_TARGETS", "TESSALY_BUILD_DIR")
            and not k.startswith("TESSALY_TEST_")}
     env["BUILD_DIR"] = str(tmp_path / "build")
     env.update(env_changes)
@@ -46,12 +46,15 @@ CASES = {
         "test.sh", {"TESSALY_TEST_BAD_PACKAGE": BAD_PACKAGE},
         _install_failure() + ["test: the setup step failed"]),
     "build": (
-        "test.sh", {"TESSALY_TEST_FAIL_STEP": "build"},
+        "test.sh", {"I686": "0", "TESSALY_TEST_FAIL_STEP": "build"},
         ["build: failure injected", "test: the build step failed"]),
     "32-bit build beside a failing 64-bit one": (
         "test.sh", {"CI": "true", "TESSALY_TEST_FAIL_STEP": "build build-i686"},
         ["build: failure injected", "test: the end of the 32-bit build's output",
          "build-i686: failure injected", "test: the build-i686 step failed"]),
+    "32-bit run without qemu-i386 registered": (
+        "test-i686.sh", {"TESSALY_TEST_FAIL_STEP": "binfmt-i386"},
+        ["binfmt-i386: failure injected", "test-i686: the binfmt-i386 step failed"]),
     "run without a display": (
         "run.sh", {"DISPLAY": "", "TESSALY_TEST_FAIL_STEP": "build"},
         ["run: no display (DISPLAY is not set): running on a virtual screen; a screenshot of it"
@@ -74,7 +77,7 @@ def test_a_failing_step_is_named_with_its_cause(case, tmp_path):
     rc, out = _run(script, tmp_path, **env)
     assert rc != 0, out
     _in_order(out, [line.format(build=tmp_path / "build") for line in expected])
-    if script == "test.sh":
+    if script in ("test.sh", "test-i686.sh"):
         # The summary line closes every run, failed steps included.
         assert out.rstrip("\n").splitlines()[-1] == "0 passed, 1 failed", out
     # Nothing was built.

@@ -23,6 +23,13 @@ double FitScale(int avail_width, int avail_height, int image_width, int image_he
   return std::max(1.0, tenths) / 10;
 }
 
+// A picture extent at a fitted scale, in whole pixels. The side that decided the scale must come
+// out exactly at the room it was fitted to: avail / image * image may land just below the whole
+// number (in doubles as on the x87's wider registers), and truncating it would lose a pixel.
+int ScaledExtent(int extent, double scale) {
+  return static_cast<int>(extent * scale + kScaleEpsilon);
+}
+
 }  // namespace
 
 float CalcFitScale(int view_width, int view_height, int image_width, int image_height) {
@@ -45,8 +52,8 @@ ImageWindowSize CalcImageWindowSize(int image_width, int image_height, int work_
   const int avail_width = work_width - size.border;
   const int avail_height = work_height - size.border;
   const double scale = FitScale(avail_width, avail_height, image_width, image_height);
-  size.width = std::min(static_cast<int>(image_width * scale), avail_width);
-  size.height = std::min(static_cast<int>(image_height * scale), avail_height);
+  size.width = std::min(ScaledExtent(image_width, scale), avail_width);
+  size.height = std::min(ScaledExtent(image_height, scale), avail_height);
   return size;
 }
 

@@ -40,6 +40,8 @@ TEST(ImageGeometryTest, WindowSizeForAPictureOnAWorkArea) {
       {4000, 1000, 2024, 1024, false, 2000, 500, 24}, // the width decides: 0.5
       {4000, 1000, 2000, 1000, true, 2000, 500, 0},   // maximised: no border
       {1000, 3000, 1024, 1024, false, 333, 1000, 24}, // tall: the height decides
+      {1000, 1001, 1024, 1024, false, 999, 1000, 24}, // 1000 / 1001 * 1001 is just below 1000
+      {1000, 1007, 1024, 1024, false, 993, 1000, 24},
       {0, 0, 1024, 768, false, 0, 0, 24},             // nothing loaded
   };
   for (const auto& c : cases) {
