@@ -28,18 +28,14 @@ def _built(*parts):
 
 @pytest.fixture(scope="module")
 def shipped():
-    """The installer and the payload unpacked from inside it (7zz reads the PE resources)."""
+    """The installer and the payload unpacked from inside it (7zz finds the 7z archive among
+    the program's resources)."""
     installer = _built("setup_new", "src", "setup", "tessalysetup.exe")
     if shutil.which("7zz") is None:
         pytest.skip("7zz is missing")
     tmp = tempfile.mkdtemp(prefix="shipped")
-    assert _run(["7zz", "x", "-y", "-o" + os.path.join(tmp, "pe"), installer,
-                 ".rsrc/ZIP/132*"]).returncode == 0
-    found = [os.path.join(d, f) for d, _, files in os.walk(os.path.join(tmp, "pe"))
-             for f in files]
-    assert len(found) == 1, found
-    assert _run(["7zz", "x", "-y", "-o" + os.path.join(tmp, "payload"), found[0]]).returncode == 0
-    yield installer, os.path.join(tmp, "payload", "release")
+    assert _run(["7zz", "x", "-y", "-t7z", "-o" + tmp, installer]).returncode == 0
+    yield installer, os.path.join(tmp, "release")
     shutil.rmtree(tmp, ignore_errors=True)
 
 
