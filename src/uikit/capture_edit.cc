@@ -74,6 +74,13 @@ std::unique_ptr<DrawUnit> CCaptureEdit::MakeUnit(int x, int y) const {
   return unit;
 }
 
+void CCaptureEdit::SetClipRect(const RECT& clip) {
+  if (::EqualRect(&clip, &clip_))
+    return;
+  clip_ = clip;
+  DiscardLayers();
+}
+
 void CCaptureEdit::BeginDraw(int x, int y) { current_ = MakeUnit(x, y); }
 
 void CCaptureEdit::OnMouseMove(int x, int y, const RECT& exclusion) {
@@ -192,8 +199,9 @@ bool CCaptureEdit::PrepareTexture(HDC dc, const DrawUnit& unit) {
     return false;
   texture_level_ = unit.filter_level;
   texture_kind_ = unit.filter_kind;
-  if (unit.filter_kind != kFilterNone)
-    texture_ = MakeLayerBitmap(dc, unit.filter_kind, unit.filter_level);
+  if (unit.filter_kind == kFilterNone)
+    return false;  // a plain stroke paints with the pen alone: nothing was made
+  texture_ = MakeLayerBitmap(dc, unit.filter_kind, unit.filter_level);
   return true;
 }
 
@@ -204,7 +212,10 @@ void CCaptureEdit::DrawUnitWithPen(HDC dc, DrawUnit& unit, bool incremental) {
 }
 
 void CCaptureEdit::DrawUnits(HDC dc) {
-  if (snapshot_) {
+  // The snapshot holds whatever the unit being drawn had painted when it was taken, so only
+  // a paint that starts from it may leave out the points painted before.
+  const bool from_snapshot = static_cast<bool>(snapshot_);
+  if (from_snapshot) {
     velt::ScopedCreateDC source = velt::CreateCompatibleDC(dc);
     velt::ScopedSelectObject selected(source.Get(), snapshot_.Get());
     ::BitBlt(dc, clip_.left, clip_.top, clip_.right - clip_.left + 1,
@@ -219,7 +230,7 @@ void CCaptureEdit::DrawUnits(HDC dc) {
   }
   if (current_) {
     const bool rebuilt = PrepareTexture(dc, *current_);
-    DrawUnitWithPen(dc, *current_, !rebuilt);
+    DrawUnitWithPen(dc, *current_, from_snapshot && !rebuilt);
     if (current_->drew_segments)
       snapshot_ = MakeLayerBitmap(dc, kFilterNone, 0);
   }

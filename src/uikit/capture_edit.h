@@ -25,7 +25,8 @@ class CCaptureEdit : public ui::Control {
   // Set by the capture window.
   void SetTool(int tool) { tool_ = tool; }
   int GetTool() const { return tool_; }
-  void SetClipRect(const RECT& clip) { clip_ = clip; }
+  // A new selection drops the snapshot and texture, which were made for the old one.
+  void SetClipRect(const RECT& clip);
   const RECT& GetClipRect() const { return clip_; }
   void SetPalette(CColorPalette* palette) { palette_ = palette; }
 

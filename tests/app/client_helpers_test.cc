@@ -1,6 +1,8 @@
 // Helpers every part of the client shares when it writes outside text into a script or a log, and
 // the small pieces of the browser client that need no engine.
 #include <objbase.h>
+#include <windows.h>
+#include <mmsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,49 @@ TEST(ClientRequestContextHandler, AllowsFlashWithoutAClickOnly) {
         << c.mime_type;
     EXPECT_EQ(policy, c.after) << c.mime_type;
   }
+}
+
+// What the sound window was sent, in order.
+std::vector<UINT> g_sound_messages;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == MCI_STOP || message == MCI_CLOSE || message == WM_CLOSE)
+    g_sound_messages.push_back(message);
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// Closing stops the sound and releases the device, in that order, and leaves the window to the
+// browser client; without a window there is nothing to send.
+TEST(SoundWindow, CloseStopsThenClosesTheDeviceAndKeepsTheWindow) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"SoundWindowRecorder";
+  ::RegisterClassW(&wc);
+  HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  orbanel_cef::SoundWindow sound;
+  sound.window = hwnd;
+  sound.play_state = 2;
+  sound.file_name = L"new_msg_come.mp3";
+  bool completed = false;
+  sound.on_complete = [&completed] { completed = true; };
+  g_sound_messages.clear();
+  sound.Close();
+  EXPECT_EQ(g_sound_messages, (std::vector<UINT>{MCI_STOP, MCI_CLOSE}));
+  EXPECT_EQ(sound.play_state, 0);
+  EXPECT_FALSE(sound.on_complete);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(::IsWindow(hwnd));
+
+  orbanel_cef::SoundWindow none;
+  none.play_state = 1;
+  g_sound_messages.clear();
+  none.Close();
+  EXPECT_TRUE(g_sound_messages.empty());
+  EXPECT_EQ(none.play_state, 0);
+  ::DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ if(TARGET tessaly_app_window AND TARGET weft AND TARGET test_loopback_server)
     set_target_properties(app_${t}_test PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${t})
     tessaly_place_weft_beside(app_${t}_test)
+    # Pictures the windows take from the program's own skin folder, as a deployment has it.
+    add_custom_command(TARGET app_${t}_test POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:app_${t}_test>/themes/default/about
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different
+              ${CMAKE_SOURCE_DIR}/themes/default/about/loading.gif
+              $<TARGET_FILE_DIR:app_${t}_test>/themes/default/about/loading.gif)
     target_compile_definitions(app_${t}_test PRIVATE
       TESSALY_THEME_DIR="${CMAKE_SOURCE_DIR}/themes/default/"
       TESSALY_LANGUAGE_FILE="${CMAKE_SOURCE_DIR}/lang/zh_CN/gdstrings.ini"

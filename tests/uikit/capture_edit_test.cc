@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "base/win/scoped_gdi_object.h"
 #include "base/win/scoped_hdc.h"
 #include "base/win/scoped_select_object.h"
@@ -37,6 +41,57 @@ class CaptureEditTest : public ::testing::Test {
   static inline ULONG_PTR token_ = 0;
   CCaptureEdit canvas_;
 };
+
+// A 32-bit bottom-up picture the canvas paints on. Each paint starts, as the capture window's
+// does, by painting the frozen screen: a backdrop of bands that is nowhere one colour.
+class Surface {
+ public:
+  Surface(int w, int h) : w_(w), h_(h), dc_(velt::CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info = ui::Dib32Info(w, h);
+    bitmap_.Reset(::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    selected_ = std::make_unique<velt::ScopedSelectObject>(dc_.Get(), bitmap_.Get());
+  }
+  bool IsValid() const { return bits_ != nullptr; }
+
+  void Paint(CCaptureEdit& canvas) {
+    for (int y = 0; y < h_; y += 3) {
+      velt::ScopedBrush band(::CreateSolidBrush(RGB(200 + y % 50, 120 + y, 255 - y)));
+      RECT r{0, y, w_, y + 3};
+      ::FillRect(dc_.Get(), &r, band.Get());
+    }
+    canvas.DrawUnits(dc_.Get());
+    ::GdiFlush();
+  }
+  uint32_t Pixel(int x, int y) const {
+    return static_cast<const uint32_t*>(bits_)[(h_ - 1 - y) * w_ + x] & 0xFFFFFF;
+  }
+  // How many pixels of |area| (edges included) differ from |other| (of the same size).
+  int Differences(const Surface& other, const RECT& area) const {
+    int count = 0;
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x)
+        count += Pixel(x, y) != other.Pixel(x, y);
+    return count;
+  }
+
+ private:
+  int w_;
+  int h_;
+  velt::ScopedCreateDC dc_;
+  velt::ScopedBitmap bitmap_;
+  void* bits_ = nullptr;
+  std::unique_ptr<velt::ScopedSelectObject> selected_;
+};
+
+// The same units painted whole: no snapshot, every unit and the stroke from its first point.
+// Compared over the selection, which is what the picture sent is cut to (a wide pen's edge
+// outside it shows only while everything is painted whole).
+int DifferencesFromWholeDrawing(CCaptureEdit& canvas, const Surface& painted, int w, int h) {
+  Surface whole(w, h);
+  canvas.DiscardLayers();
+  whole.Paint(canvas);
+  return painted.Differences(whole, canvas.GetClipRect());
+}
 
 TEST_F(CaptureEditTest, EachToolMakesItsUnit) {
   Stroke(kToolRectangle, {30, 30}, {60, 50});
@@ -158,6 +213,105 @@ TEST_F(CaptureEditTest, AMosaicStrokePixelatesAnEarlierRectangle) {
   EXPECT_EQ(pixel(30, 55), pixel(32, 55));
   EXPECT_NE(0xFFFFFFu, pixel(31, 55));
   EXPECT_NE(pixel(30, 55), pixel(30, 40));
+}
+
+// While a plain stroke is drawn, a paint draws only the points added since the last one: the
+// earlier part comes from the snapshot, so a colour changed in between shows on the new part only.
+TEST_F(CaptureEditTest, APlainStrokePaintsOnlyThePointsAddedSinceTheLastPaint) {
+  Surface surface(140, 120);
+  ASSERT_TRUE(surface.IsValid());
+  const RECT nowhere{-10, -10, -10, -10};
+  canvas_.SetTool(kToolBrush);
+  canvas_.SetDrawing(true);
+  canvas_.BeginDraw(30, 40);
+  canvas_.OnMouseMove(60, 40, nowhere);
+  canvas_.OnMouseMove(90, 40, nowhere);
+  surface.Paint(canvas_);
+  EXPECT_EQ(0xE60013u, surface.Pixel(45, 40));
+  canvas_.GetCurrentUnit()->color = RGB(0, 0, 255);
+  canvas_.OnMouseMove(90, 80, nowhere);
+  surface.Paint(canvas_);
+  EXPECT_EQ(0xE60013u, surface.Pixel(45, 40));  // not painted again
+  EXPECT_EQ(0x0000FFu, surface.Pixel(90, 60));
+  surface.Paint(canvas_);  // an expose with nothing new
+  EXPECT_EQ(0xE60013u, surface.Pixel(45, 40));
+  EXPECT_EQ(0x0000FFu, surface.Pixel(90, 60));
+}
+
+// Whatever happens between the paints of a stroke (paints after every point or after several,
+// paints with nothing new, an undo and a redo of an earlier unit, a larger selection), the
+// picture equals the same units painted whole, during the stroke and after it.
+TEST(CaptureEditPaintTest, PaintsDuringAStrokeEqualTheWholeDrawing) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  const struct {
+    const char* name;
+    int tool;
+    int paint_every;  // points between two paints
+    bool expose;      // a second paint after each, with nothing new
+    bool undo_redo;   // the earlier rectangle undone at a third of the stroke, redone at two
+    bool larger;      // the selection grows after the rectangle
+  } cases[] = {
+      {"every point", kToolBrush, 1, false, false, false},
+      {"every fifth with exposes", kToolBrush, 5, true, false, false},
+      {"undo and redo meanwhile", kToolBrush, 3, false, true, false},
+      {"larger selection", kToolBrush, 4, true, false, true},
+      {"mosaic", kToolMosaic, 2, true, true, false},
+  };
+  const int w = 150, h = 130;
+  const RECT nowhere{-10, -10, -10, -10};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCaptureEdit canvas;
+    canvas.SetClipRect(kClip);
+    Surface surface(w, h);
+    ASSERT_TRUE(surface.IsValid());
+    canvas.SetTool(kToolRectangle);
+    canvas.SetDrawing(true);
+    canvas.BeginDraw(30, 30);
+    canvas.EndDraw(90, 80);
+    surface.Paint(canvas);
+    if (c.larger)
+      canvas.SetClipRect(RECT{10, 10, 139, 119});
+    surface.Paint(canvas);
+
+    canvas.SetTool(c.tool);
+    canvas.SetDrawing(true);
+    canvas.BeginDraw(25, 25);
+    canvas.GetCurrentUnit()->pen_width = 3;
+    const int points = 90;
+    for (int i = 1; i <= points; ++i) {
+      // A zigzag that leaves the selection now and then.
+      canvas.OnMouseMove(22 + i * 3 / 2, 15 + (i % 9) * 12, nowhere);
+      if (c.undo_redo && i == points / 3) {
+        EXPECT_TRUE(canvas.Undo());
+      }
+      if (c.undo_redo && i == 2 * points / 3) {
+        EXPECT_TRUE(canvas.Redo());
+      }
+      if (i % c.paint_every != 0)
+        continue;
+      surface.Paint(canvas);
+      if (c.expose)
+        surface.Paint(canvas);
+      if (i % 30 == 0) {
+        ASSERT_EQ(0, DifferencesFromWholeDrawing(canvas, surface, w, h)) << "point " << i;
+      }
+    }
+    surface.Paint(canvas);
+    EXPECT_EQ(0, DifferencesFromWholeDrawing(canvas, surface, w, h));
+    canvas.EndDraw(120, 60);
+    surface.Paint(canvas);
+    EXPECT_EQ(0, DifferencesFromWholeDrawing(canvas, surface, w, h));
+    for (bool undo : {true, false}) {
+      EXPECT_TRUE(undo ? canvas.Undo() : canvas.Redo());
+      surface.Paint(canvas);
+      surface.Paint(canvas);
+      EXPECT_EQ(0, DifferencesFromWholeDrawing(canvas, surface, w, h)) << (undo ? "undo" : "redo");
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
 }
 
 }  // namespace

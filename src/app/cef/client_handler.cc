@@ -60,6 +60,11 @@ void SoundWindow::Close() {
   play_state = 0;
   file_name.clear();
   on_complete = nullptr;
+  if (!window) return;
+  // Stop and release the device before the window goes: a sound still playing would keep the
+  // audio device (and the file) open until the process ends.
+  ::SendMessageW(window, MCI_STOP, 0, 0);
+  ::SendMessageW(window, MCI_CLOSE, 0, 0);
 }
 
 ClientHandler::ClientHandler() {

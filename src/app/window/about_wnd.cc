@@ -4,6 +4,7 @@
 #include "app/utils/app_util.h"
 #include "app/utils/file_version.h"
 #include "app/utils/log_util.h"
+#include "app/window/loading_animation.h"
 #include "app/window/update_wnd.h"
 #include "app/window/open_window.h"
 #include "app/window/windows_manager.h"
@@ -31,10 +32,7 @@ void AboutWnd::InitWindow() {
   if (auto* root = dynamic_cast<ui::Box*>(GetRoot()))
     root->AttachBubbledEvent(ui::EventType::Click, BindWeak(&AboutWnd::OnClick, this));
   if (auto* panel = dynamic_cast<ui::Box*>(FindControl(L"gif_load_panel"))) {
-    loading_ = new ui::Control();
-    loading_->SetFixedWidth(24);
-    loading_->SetFixedHeight(24);
-    loading_->SetBkImage(L"loading.gif");
+    loading_ = MakeLoadingAnimation();
     panel->AddAt(loading_, 1);
   }
   GetClientVersionString(client_version_);

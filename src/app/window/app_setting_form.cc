@@ -7,6 +7,7 @@
 #include "app/utils/server_conf.h"
 #include "app/window/auto_start.h"
 #include "app/window/hot_key_registry.h"
+#include "app/window/loading_animation.h"
 #include "app/window/main_browser.h"
 #include "app/window/open_window.h"
 #include "app/window/tray_chat_item.h"
@@ -36,15 +37,13 @@ T* FindExact(ui::Control* root) {
   return nullptr;
 }
 
+// The number the seconds field starts with (white space and a sign before it allowed), 0 when
+// it starts with none.
 int Seconds(ui::RichEdit* edit) {
   if (edit == nullptr)
     return 0;
-  const std::wstring text = edit->GetText();
-  size_t end = 0;
-  while (end < text.size() && text[end] >= L'0' && text[end] <= L'9')
-    ++end;
   int value = 0;
-  velt::ParseDecimalIntW(text.data(), text.data() + end, &value);
+  velt::ParseDecimalIntW(edit->GetText(), &value);  // a partial parse still gives the number
   return value;
 }
 
@@ -133,13 +132,8 @@ void AppSettingForm::InitWindow() {
     if (!HotKeyRegistry::Register(main_window_, shot->hot_key->GetHotKey()))
       ShowConflict(shot);
   }
-  if (auto* panel = dynamic_cast<ui::Box*>(FindControl(L"gif_load_panel"))) {
-    auto* loading = new ui::Control();
-    loading->SetFixedWidth(24);
-    loading->SetFixedHeight(24);
-    loading->SetBkImage(L"../about/loading.gif");
-    panel->AddAt(loading, 1);
-  }
+  if (auto* panel = dynamic_cast<ui::Box*>(FindControl(L"gif_load_panel")))
+    panel->AddAt(MakeLoadingAnimation(), 1);
   // The test outlives the window; at its end it shows the result in whichever window is open.
   settings->network_test_finished_listener = [] {
     if (AppSettingForm* form = FindSettingForm())

@@ -60,8 +60,10 @@ UpdateCheckResult ReadUpdateReply(bool ok, int status, const std::string& body) 
   if (!(code.isNull() || code.isNumeric()) || !(offer.isNull() || offer.isObject()))
     return result;
   if (offer.isObject()) {
-    for (const char* name : {"url", "version", "versionStr"}) {
-      if (!IsTextOrMissing(offer[name]))
+    // Every member counts, not only the three read: an offer that nests anything is not one
+    // this client understands.
+    for (const Json::Value& member : offer) {
+      if (!IsTextOrMissing(member))
         return result;
     }
     result.url = MemberText(offer, "url");

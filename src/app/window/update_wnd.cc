@@ -48,7 +48,7 @@ void UpdateWnd::InitWindow() {
     root->AttachBubbledEvent(ui::EventType::Click, BindWeak(&UpdateWnd::OnClick, this));
   if (auto* label = dynamic_cast<ui::Label*>(FindControl(L"label_version"))) {
     if (!version_str_.empty())
-      label->SetText(L"V" + velt::UTF8ToUTF16(version_str_));
+      label->SetText(velt::UTF8ToUTF16(version_str_));  // the offer's own text, as it reads
   }
   if (start_at_once_) {
     ShowFace(L"download_progress");

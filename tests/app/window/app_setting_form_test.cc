@@ -19,6 +19,7 @@
 #include "app/window/windows_manager.h"
 #include "base/file/file_util.h"
 #include "ui/control/label.h"
+#include "ui/core/box.h"
 
 namespace {
 
@@ -90,6 +91,14 @@ TEST_F(AppSettingFormTest, ShowsTheSettingsAndRegistersTheHotKeys) {
   EXPECT_EQ(1, MainHotKeys(AppSettingForm::kDevToolsHotKey));
   EXPECT_FALSE(Find(L"time_tip")->IsVisible());
   EXPECT_FALSE(Find(L"confirm_tip")->IsVisible());
+  // The network test's animation: the picture of the program's own skin folder, at its size.
+  auto* panel = dynamic_cast<ui::Box*>(Find(L"gif_load_panel"));
+  ASSERT_NE(nullptr, panel);
+  ASSERT_EQ(3, panel->GetCount());
+  EXPECT_EQ(velt::GetCurrentModuleDirectory() + L"themes\\default\\about\\loading.gif",
+            panel->GetItemAt(1)->GetBkImageString());
+  EXPECT_EQ(ui::kSizeAuto, panel->GetItemAt(1)->GetFixedWidth());
+  EXPECT_EQ(ui::kSizeAuto, panel->GetItemAt(1)->GetFixedHeight());
   shell_test::SaveWindowScreenshot(L"app_setting_form", form_);
 }
 
@@ -130,7 +139,8 @@ TEST_F(AppSettingFormTest, SecondsOutsideTheRangeAreRefusedOnlyWhenNoticesHide) 
   } cases[] = {
       {L"0", true, false},     {L"10000", true, false}, {L"", true, false},
       {L"9999", true, true},   {L"1", true, true},      {L"0", false, true},
-      {L"10000", false, true},
+      {L"10000", false, true}, {L" 15", true, true},    {L"+15", true, true},
+      {L"15s", true, true},    {L"-15", true, false},   {L"s15", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)) + (c.auto_hide ? " auto" : " stay"));

@@ -22,6 +22,8 @@
 #include "ui/control/button.h"
 #include "ui/control/label.h"
 #include "ui/control/progress.h"
+#include "ui/core/box.h"
+#include "ui/core/image.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ TEST(UpdateCheckTest, ReplyTable) {
       {true, 200, R"({"code":9,"result":"x"})", false, 0, "", false},
       {true, 200, R"({"code":9,"result":{"url":{}}})", false, 0, "", false},
       {true, 200, R"({"code":9,"result":{"version":[1]}})", false, 0, "", false},
+      {true, 200, R"({"code":9,"result":{"version":"30","notes":["a"]}})", false, 0, "", false},
+      {true, 200, R"({"code":9,"result":{"version":"30","size":{"mb":3}}})", false, 0, "", false},
+      {true, 200, R"({"code":9,"result":{"version":"30","size":3,"beta":null}})", true, 9, "30",
+       true},
       {true, 200, R"([9])", false, 0, "", false},
       {true, 200, "not json", false, 0, "", false},
       {true, 500, R"({"code":9})", false, 0, "", false},
@@ -186,12 +192,17 @@ TEST_F(UpdateWndTest, AutomaticCheckOpensTheWindowOnlyForANewerVersion) {
   EXPECT_EQ("/api/version/pc/check?version=24&code=", requests.back().target);
   EXPECT_EQ(24, UpdateCheckState::GetInstance()->version);
 
+  // A newer offer that nests a member it does not know is unreadable: nothing opens.
+  AutomaticCheck(R"({"code":1,"result":{"url":")" + installer_url_ +
+                 R"(","version":"26","versionStr":"2.6","notes":["faster"]}})");
+  EXPECT_EQ(nullptr, Window());
+
   AutomaticCheck(R"({"code":1,"result":{"url":" )" + installer_url_ +
                  R"( ","version":"25","versionStr":"2.5.0"}})");
   ASSERT_NE(nullptr, Window());
   EXPECT_TRUE(Shown(L"update_notice"));
   EXPECT_FALSE(Shown(L"download_progress"));
-  EXPECT_EQ(L"V2.5.0", Text(L"label_version"));
+  EXPECT_EQ(L"2.5.0", Text(L"label_version"));  // the offer's text alone
   EXPECT_EQ(fake_main_browser::host, ::GetWindow(Window()->GetHWND(), GW_OWNER));
   PumpFor(300);
   shell_test::SaveWindowScreenshot(L"update_wnd_offer", Window());
@@ -350,6 +361,21 @@ TEST_F(AboutWndTest, ManualCheckShowsEachOutcomeAndAllowsAnother) {
   EXPECT_FALSE(AboutShown(L"update_tip_panel"));
   EXPECT_FALSE(CheckEnabled());
   EXPECT_EQ(L"版本号 V0.0.0.0", dynamic_cast<ui::Button*>(about_->FindControl(L"version"))->GetText());
+  // The animation: the picture of the program's own skin folder, as large as the picture, playing.
+  auto* panel = dynamic_cast<ui::Box*>(about_->FindControl(L"gif_load_panel"));
+  ASSERT_NE(nullptr, panel);
+  ASSERT_EQ(3, panel->GetCount());
+  ui::Control* loading = panel->GetItemAt(1);
+  EXPECT_EQ(velt::GetCurrentModuleDirectory() + L"themes\\default\\about\\loading.gif",
+            loading->GetBkImageString());
+  EXPECT_EQ(ui::kSizeAuto, loading->GetFixedWidth());
+  EXPECT_EQ(ui::kSizeAuto, loading->GetFixedHeight());
+  const ui::Image& picture = loading->GetBkImageRecord();
+  ASSERT_NE(nullptr, picture.image_info);
+  EXPECT_GT(picture.image_info->GetFrameCount(), 1);
+  EXPECT_EQ(picture.image_info->width, loading->GetWidth());
+  EXPECT_EQ(picture.image_info->height, loading->GetHeight());
+  EXPECT_TRUE(picture.IsPlaying());
   shell_test::SaveWindowScreenshot(L"about_wnd_checking", about_);
   ASSERT_TRUE(PumpUntil([&] { return CheckEnabled(); }, 10000));
   for (const auto& c : cases) {
