@@ -74,7 +74,7 @@ void AddInstallFolderEntries(std::vector<std::wstring>& list) {
 
 }  // namespace
 
-int UninstallLists::BuildPathList(int id) {
+int UninstallLists::BuildUninstallPathList(int id) {
   if (id != list_id_) {
     paths_.clear();
     list_id_ = id;
@@ -101,13 +101,13 @@ int UninstallLists::BuildPathList(int id) {
   return static_cast<int>(paths_.size());
 }
 
-bool UninstallLists::DeletePathEntry(int index) const {
+bool UninstallLists::DeleteUninstallPathEntry(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= paths_.size())
     return false;
   return DeletePathRecursive(paths_[index]);
 }
 
-int UninstallLists::BuildRegistryList() {
+int UninstallLists::BuildUninstallRegistryList() {
   if (registry_.empty()) {
     for (const RegistryDeletion& deletion : kRegistryDeletions)
       registry_.AddDelete(deletion.root, deletion.key, deletion.value);

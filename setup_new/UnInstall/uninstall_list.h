@@ -23,16 +23,16 @@ class UninstallLists {
   // another list or none is held. Unknown identifiers give an empty list; so does the user-data
   // list on a system without a local application-data folder (its entries would name a folder
   // at the drive's root).
-  int BuildPathList(int id);
+  int BuildUninstallPathList(int id);
 
   // Deletes entry `index` of the list held; false when there is no such entry.
-  bool DeletePathEntry(int index) const;
+  bool DeleteUninstallPathEntry(int index) const;
 
   const std::vector<std::wstring>& path_list() const { return paths_; }
 
   // The registry deletions, built on first use: the client's start-with-Windows values, the
   // uninstall entry, App Paths, the product key, and the URL protocol key (sub-keys first).
-  int BuildRegistryList();
+  int BuildUninstallRegistryList();
   const RegistryItemList& registry_list() const { return registry_; }
 
  private:

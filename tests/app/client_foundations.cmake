@@ -5,6 +5,8 @@ if(TARGET tessaly_app_core)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/json_reader_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_server_conf_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/server_conf_test.cc LIBS tessaly_app_core)
+  tessaly_add_test(NAME app_program_path_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/program_path_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_user_data_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app_util_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_local_update_test

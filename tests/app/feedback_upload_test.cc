@@ -38,6 +38,31 @@ TEST(FeedBackParamTest, RecordFromThePage) {
             FeedbackReportUrl(record, 1));
 }
 
+// The page may leave out the token, the report address and the numbers (or send them as null):
+// they read as the empty text and 0, as every member of a page request does.
+TEST(FeedBackParamTest, MembersLeftOutReadAsEmptyOrZero) {
+  for (const bool as_null : {false, true}) {
+    SCOPED_TRACE(as_null ? "null" : "left out");
+    Json::Value params = PageParams();
+    for (const char* key : {"k", "s", "id", "cid", "sid"}) {
+      if (as_null)
+        params[key] = Json::Value();
+      else
+        params.removeMember(key);
+    }
+    orbanel_util::FeedBackParam record;
+    record.id = record.cid = record.sid = 9;
+    record.token = "old";
+    ASSERT_TRUE(MakeFeedBackParam(params, "http://up.test", record));
+    EXPECT_EQ("http://up.test/logs%2Fpc/fb_1702?version=1.0", record.upload_address);
+    EXPECT_EQ("", record.token);
+    EXPECT_EQ("", record.report_base);
+    EXPECT_EQ(0, record.id);
+    EXPECT_EQ(0, record.cid);
+    EXPECT_EQ(0, record.sid);
+  }
+}
+
 // "f" names a file in the user-data folder: only a plain file name is taken; "b" goes into the
 // address escaped; a member of the wrong type fails the request.
 TEST(FeedBackParamTest, RefusedParams) {
@@ -46,7 +71,7 @@ TEST(FeedBackParamTest, RefusedParams) {
     Json::Value value;
   } cases[] = {
       {"f", "..\\..\\tessaly_log.txt"}, {"f", "../x.zip"}, {"f", "C:\\x.zip"}, {"f", ""},
-      {"f", std::string(200, 'a')},     {"f", 5},          {"b", Json::Value()}, {"k", 1},
+      {"f", std::string(200, 'a')},     {"f", 5},          {"b", Json::Value()}, {"b", ""}, {"k", 1},
       {"s", Json::Value(Json::arrayValue)}, {"id", "11"},  {"cid", 1.5},         {"sid", true},
   };
   for (const auto& c : cases) {

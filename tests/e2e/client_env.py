@@ -4,11 +4,13 @@
 its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook) and seeding helpers for the
 server configuration, the single-value files, the saved domain and the settings database.
 `run_plain` starts a program without the channel and waits for it; `list_windows` lists the
-desktop's top-level windows. `register_recorder` makes the recorder program the prefix's handler
+desktop's top-level windows; `page_buttons` runs a shipped local page's own script under Node to
+learn what each of its buttons sends through the bridge. `register_recorder` makes the recorder program the prefix's handler
 of http, https and "tel" addresses.
 """
 import json
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -125,11 +127,12 @@ class ProgramFolder:
         return _lines(self.probe_file, "utf-8")
 
     # Starting.
-    def start(self, args=(), env=None):
-        """The client with the engine channel (harness.Program)."""
+    def start(self, args=(), env=None, stderr_path=None):
+        """The client with the engine channel (harness.Program); |stderr_path| keeps Wine's
+        standard error (its debug traces) in that file."""
         e = self.env()
         e.update(env or {})
-        p = Program(self.exe, list(args), env=e)
+        p = Program(self.exe, list(args), env=e, stderr_path=stderr_path)
         self.programs.append(p)
         return p
 
@@ -190,6 +193,37 @@ def register_recorder():
                        capture_output=True, timeout=60, check=True)
         subprocess.run(["wine", "reg", "add", key + "\\shell\\open\\command", "/ve", "/d",
                         '"%s" "%%1"' % recorder, "/f"], capture_output=True, timeout=60, check=True)
+
+
+_PAGE_SCRIPT_RUNNER = r"""
+const fs = require('fs'), vm = require('vm');
+const [scripts, clicks] = JSON.parse(process.argv[1]);
+const out = clicks.map((click) => {
+  const sent = [];
+  const page = { cefQuery: (query) => { sent.push(query.request); } };
+  page.window = page;
+  vm.createContext(page);
+  for (const script of scripts) vm.runInContext(fs.readFileSync(script, 'utf8'), page);
+  vm.runInContext(click, page);
+  return sent;
+});
+process.stdout.write(JSON.stringify(out));
+"""
+
+
+def page_buttons(program_dir, page):
+    """The buttons of the shipped local page res/web/html/<page>: {label: [request text, ...]},
+    what each button's onclick sends through window.cefQuery when the page's own scripts run."""
+    html_dir = os.path.join(program_dir, "res", "web", "html")
+    with open(os.path.join(html_dir, page), encoding="utf-8") as f:
+        html = f.read()
+    buttons = re.findall(r'<button[^>]*\sonclick="([^"]*)"[^>]*>([^<]*)</button>', html)
+    scripts = [os.path.normpath(os.path.join(html_dir, src))
+               for src in re.findall(r'<script[^>]*\ssrc="([^"]+)"', html)]
+    out = subprocess.run(["node", "-e", _PAGE_SCRIPT_RUNNER,
+                          json.dumps([scripts, [click for click, _ in buttons]])],
+                         capture_output=True, check=True, timeout=60).stdout
+    return {label.strip(): sent for (_, label), sent in zip(buttons, json.loads(out))}
 
 
 def probe(name):

@@ -10,6 +10,7 @@ import json
 import os
 import secrets
 import shutil
+import signal
 import socket
 import ssl
 import struct
@@ -69,10 +70,32 @@ class ProgramError(Exception):
     pass
 
 
+def alive_pids(pids):
+    """The host processes of |pids| that still run (not ended, and not ended but unreaped)."""
+    alive = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid, "rb") as f:
+                state = f.read().rsplit(b")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            continue
+        if state not in (b"Z", b"X"):
+            alive.append(pid)
+    return alive
+
+
+def wait_pids_gone(pids, timeout):
+    """Waits until none of the host processes |pids| runs; returns those still running."""
+    deadline = time.time() + timeout
+    while alive_pids(pids) and time.time() < deadline:
+        time.sleep(0.05)
+    return alive_pids(pids)
+
+
 class Program:
     """One running program with the automation channel."""
 
-    def __init__(self, exe, args=(), env=None, start_timeout=60):
+    def __init__(self, exe, args=(), env=None, start_timeout=60, stderr_path=None):
         self.exe = exe
         self.port = free_port()
         self.token = secrets.token_hex(16)
@@ -84,8 +107,14 @@ class Program:
         penv = dict(os.environ)
         penv.update(env or {})
         penv["CEF_STANDIN_AUTOMATION"] = "%d:%s" % (self.port, self.token)
-        self.proc = subprocess.Popen(["wine", exe] + list(args), env=penv, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stderr = open(stderr_path, "wb") if stderr_path else subprocess.DEVNULL
+        try:
+            self.proc = subprocess.Popen(["wine", exe] + list(args), env=penv,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=stderr)
+        finally:
+            if stderr_path:
+                stderr.close()
         self._connect(start_timeout)
 
     def _connect(self, timeout):
@@ -174,6 +203,44 @@ class Program:
 
     def wait_exit(self, timeout=30):
         return self.proc.wait(timeout)
+
+    def renderer_pids(self):
+        """The host's pids of this program's renderer sub-processes: the processes that carry the
+        program's automation setting in their environment (sub-processes inherit it) and run
+        with "--type=renderer"."""
+        mark = ("CEF_STANDIN_AUTOMATION=%d:%s" % (self.port, self.token)).encode()
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if mark not in f.read().split(b"\0"):
+                        continue
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    if b"--type=renderer" not in f.read().split(b"\0"):
+                        continue
+            except OSError:
+                continue
+            if alive_pids([int(entry)]):
+                pids.append(int(entry))
+        return pids
+
+    def wait_new_renderer(self, known=(), timeout=20, poll=0.01):
+        """The host pid of a renderer not in |known|, as soon as it runs."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            new = [pid for pid in self.renderer_pids() if pid not in known]
+            if new:
+                return new[0]
+            time.sleep(poll)
+        raise ProgramError("no new renderer process")
+
+    def kill_browser_hard(self):
+        """Ends the browser process at once with SIGKILL, as a signal or TerminateProcess ends it:
+        none of its own clean-up runs."""
+        os.kill(self.proc.pid, signal.SIGKILL)
+        self.proc.wait(10)
 
     def close(self):
         if self.proc.poll() is None:

@@ -2,12 +2,13 @@
 popups, menus, downloads and closing, driven through the test client and the automation channel."""
 import json
 import os
+import signal
 import socket
 import time
 
 import pytest
 
-from harness import ProgramError
+from harness import ProgramError, wait_pids_gone
 
 LOAD_EVENTS = ("OnBeforeBrowse", "OnLoadingStateChange", "OnLoadStart", "OnAddressChange", "OnLoadEnd",
                "OnLoadError")
@@ -452,3 +453,22 @@ def test_killed_renderer_is_reported_as_killed(server, start_client):
     p.command("crash_renderer", kill=True)
     assert p.wait_event("OnRenderProcessTerminated", start=mark)["args"]["status"] == 1  # killed
     assert p.command("list_browsers")[0]["renderer_pid"] == 0
+
+
+def test_renderers_end_soon_after_their_browser_process_is_killed(server, start_client):
+    """The main browser's renderer is connected; the popup's is held before it has connected.
+    Both end within a moment of the browser process's hard end, however far they had got."""
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    p.wait_event("OnContextCreated")
+    connected = p.renderer_pids()
+    assert len(connected) == 1
+    p.command("open_popup", url=server.url("/p"))
+    starting = p.wait_new_renderer(known=connected)
+    os.kill(starting, signal.SIGSTOP)
+    try:
+        p.kill_browser_hard()
+    finally:
+        os.kill(starting, signal.SIGCONT)
+    assert wait_pids_gone(connected + [starting], 3) == []

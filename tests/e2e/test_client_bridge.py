@@ -6,9 +6,9 @@ import time
 
 import pytest
 
-from client_env import start_on_site
-from harness import file_url, gradient_png, screenshot
-from test_client_program import wait_for
+from client_env import page_buttons, start_on_site
+from harness import Answer, file_url, gradient_png, screenshot
+from test_client_program import event_index, wait_failure_page, wait_for
 
 CAPABILITIES = ('{"audioH5":true,"flash":true,"imageView":false,"screenshotV2":true,'
                 '"supportVoip":true}')
@@ -35,6 +35,14 @@ def ask(p, request, frame="main", wait=1.0):
                 return ("failure", e["code"])
         time.sleep(0.05)
     return None
+
+
+def add_frame(p, name, url):
+    """A subframe of the main page on |url|, once its page has a script context to query from."""
+    mark = p.mark()
+    frame = p.command("add_frame", browser=1, name=name, url=url)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame,
+                 start=mark)
 
 
 REQUESTS = [
@@ -81,8 +89,8 @@ def test_screenshot_setting_is_stored(server, client_folder):
 def test_queries_from_foreign_pages_are_refused(server, client_folder):
     p = start_on_site(server, client_folder)
     other = server.url("/other").replace("127.0.0.1", "localhost")
-    p.command("add_frame", browser=1, name="foreign", url=other)
-    p.command("add_frame", browser=1, name="file", url="file:///C:/windows/win.ini")
+    add_frame(p, "foreign", other)
+    add_frame(p, "file", "file:///C:/windows/win.ini")
     read = {"type": "read"}
     assert ask(p, read, frame="foreign") == ("failure", -1)
     assert ask(p, read, frame="file") == ("failure", -1)
@@ -95,7 +103,7 @@ def test_queries_from_foreign_pages_are_refused(server, client_folder):
 def test_the_local_pages_may_use_the_bridge(server, client_folder):
     p = start_on_site(server, client_folder)
     local = file_url(os.path.join(client_folder.program_dir, "res", "web", "html", "netfail.html"))
-    p.command("add_frame", browser=1, name="local", url=local)
+    add_frame(p, "local", local)
     assert ask(p, {"type": "user", "fn": "other"}, frame="local") == ("success", "200")
 
 
@@ -146,3 +154,96 @@ def test_a_login_turns_off_a_chat_assistant_left_marked_open(server, client_fold
     assert ask(p, login) == ("success", CAPABILITIES)
     wait_for(lambda: client_folder.setting("chatHelperOpen") == 1, timeout=10,
              what="the chat assistant's flag turned back")
+
+
+def failure_page_shown(p, start):
+    """Waits until the client has given up on its page and its failure page has loaded."""
+    at = event_index(p, wait_failure_page(p, start))
+    p.wait_event(lambda e: e.get("event") == "OnLoadEnd" and e.get("browser") == 1, start=at)
+    p.wait_event("OnContextCreated", start=at)
+
+
+def navigated_to(p, url, start):
+    p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and e.get("browser") == 1
+                 and e["args"]["url"] == url, start=start, timeout=20)
+
+
+def test_the_failure_pages_buttons_reach_the_client(server, client_folder):
+    # The site is down: the client retries, then shows its own failure page, whose buttons send
+    # what the page's script sends.
+    buttons = page_buttons(client_folder.program_dir, "netfail.html")
+    assert sorted(buttons) == sorted(["刷新", "返回首页", "网络检测"])
+    assert all(len(sent) == 1 for sent in buttons.values())
+    server.add_answer("/", Answer(drop=True))
+    domain = server.url("").rstrip("/")
+    client_folder.domain(domain)
+    client_folder.settings({"minTray": 0})
+    p = client_folder.start()
+    failure_page_shown(p, 0)
+    [page] = [b["url"] for b in p.command("list_browsers") if b["browser"] == 1]
+    assert page.endswith("/res/web/html/netfail.html")
+
+    assert ask(p, buttons["网络检测"][0]) == ("success", "")
+    wait_for(lambda: visible_windows(p, "AppSettingForm"), what="the settings window")
+    screenshot("client_bridge_failure_page_network_test.png")
+
+    mark = p.mark()
+    answer = ask(p, buttons["刷新"][0])
+    assert answer in (("success", "200"), None)  # the page may be gone before it hears back
+    navigated_to(p, domain, mark)
+    client_folder.wait_log("[api]user.call refresh %s" % domain)
+
+    # Still down: the same road ends on the failure page again, and its other button works too.
+    failure_page_shown(p, mark)
+    mark = p.mark()
+    answer = ask(p, buttons["返回首页"][0])
+    assert answer in (("success", "200"), None)
+    navigated_to(p, domain, mark)
+    assert "[api]query refused from" not in client_folder.log()
+
+
+def test_a_site_address_with_a_path_keeps_the_bridge(server, client_folder):
+    # As a deployment writes it: the program folder's "la" names the site with a port, a path,
+    # upper-case letters and a trailing slash.
+    port = server.http.server_address[1]
+    site = "http://LocalHost:%d/Login/" % port
+    server.add("/Login/", "<html><head><title>Login</title></head><body>Login</body></html>")
+    client_folder.program_file("la", site)
+    client_folder.settings({"minTray": 0})
+    p = client_folder.start()
+    p.wait_event(lambda e: e.get("event") == "OnLoadEnd" and e.get("browser") == 1, timeout=60)
+    p.wait_event("OnContextCreated")
+    assert ask(p, {"type": "read"}) == ("success", "200")
+    assert ask(p, {"type": "user", "fn": "other"}) == ("success", "200")
+    # Pages of the same site open inside the client.
+    mark = p.mark()
+    p.command("open_popup", browser=1, frame="main", url="http://localhost:%d/chat/1" % port)
+    assert p.wait_event("OnBeforePopup", start=mark)["result"] is False
+    assert "[api]query refused from" not in client_folder.log()
+
+
+def test_a_feedback_request_may_leave_out_the_token_the_report_and_the_numbers(server,
+                                                                              client_folder):
+    server.add("/lbs", json.dumps({"upload": [server.url("/up")]}), mime="application/json")
+    server.add("/up/logs/fb_1702", "ok")
+    client_folder.server_conf({"uploadHostLookupAddress": server.url("/lbs")})
+    p = start_on_site(server, client_folder)
+    feedback = {"type": "misc", "fn": "feedback", "params": {"b": "logs", "f": "fb_1702"}}
+    # Until the upload host is known the request is declined (and starts the lookup).
+    answers = []
+    for _ in range(20):
+        answers.append(ask(p, feedback))
+        if answers[-1] != ("failure", -1):
+            break
+        time.sleep(0.5)
+    assert answers[-1] == ("success", "200"), answers
+    assert server.requests_to("/lbs")
+    [upload] = wait_for(lambda: server.requests_to("/up/logs/fb_1702"), what="the upload")
+    assert upload.body.startswith(b"PK")
+    assert "Feedback params error" not in client_folder.log()
+    # Only a member of another kind declines the request.
+    wrong = {"type": "misc", "fn": "feedback",
+             "params": {"b": "logs", "f": "fb_1702", "id": "11"}}
+    assert ask(p, wrong) == ("failure", -1)
+    client_folder.wait_log("Feedback params error")
+

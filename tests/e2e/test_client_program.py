@@ -11,7 +11,7 @@ import time
 import pytest
 
 from client_env import ProgramFolder, list_windows, probe, register_recorder, signer_sha256
-from harness import ProgramError
+from harness import Answer, ProgramError, wait_pids_gone, windows_path
 
 WM_CLOSE = 0x0010
 WM_COMMAND = 0x0111
@@ -59,6 +59,11 @@ def start_on_site(server, folder, settings=None):
 def wait_failure_page(p, start):
     return p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and "netfail.html" in e["args"]["url"],
                         start=start, timeout=40)
+
+
+def event_index(p, event):
+    """The index of this very event (events that look alike compare equal)."""
+    return next(i for i, e in enumerate(p.events) if e is event)
 
 
 def main_loaded(p, start=0):
@@ -146,6 +151,51 @@ def test_title_while_loading_and_without_a_domain(server, folder):
     assert title(p) == "CorvaneTessaly - http://%s" % host
 
 
+def test_the_first_load_and_the_reload_after_the_waiting_page_start_on_their_address(server, folder):
+    # The first load of the start page is slow and fails; the reload after the waiting page is
+    # slow and loads. Each shows the site while it loads, and each start is logged with it.
+    server.add_sequence("/", [Answer(delay=3, drop=True), Answer(page(), delay=3)])
+    domain = server.url("").rstrip("/")
+    folder.domain(domain)
+    folder.settings({"minTray": 0})
+    p = folder.start()
+    loading = "CorvaneTessaly - http://%s  正在加载中..." % domain.split("://")[1]
+    p.wait_event(lambda e: e.get("event") == "OnLoadStart" and e.get("browser") == 1)
+    assert title(p) == loading
+    waiting = p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse"
+                           and e["args"]["url"].endswith("load.html"))
+    local = waiting["args"]["url"]
+    reload = p.wait_event(lambda e: e.get("event") == "OnBeforeBrowse" and e["args"]["url"] == domain,
+                          start=event_index(p, waiting))
+    p.wait_event(lambda e: e.get("event") == "OnLoadStart" and e.get("browser") == 1,
+                 start=event_index(p, reload))
+    assert title(p) == loading
+    main_loaded(p, event_index(p, reload))
+    starts = re.findall(r"Load page start, url:([^\r\n]*), frame:([^\r\n]*)", folder.log())
+    assert starts[:3] == [(domain, domain), (local, local), (domain, domain)]
+
+
+def test_every_file_under_the_program_folder_is_named_with_one_separator(server, folder):
+    # Wine's file trace names every file the client's processes open: the skins, the language
+    # file, the libraries and the local pages all sit under the program folder.
+    trace = os.path.join(folder.root, "wine-file-trace.txt")
+    site(server, folder)
+    p = folder.start(env={"WINEDEBUG": "trace+file"}, stderr_path=trace)
+    main_loaded(p)
+    folder.wait_log("Tessaly version:")
+    p.close()
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        traced = f.read()
+    program = windows_path(folder.program_dir).lower()
+    # debugstr_w writes a backslash as two.
+    names = {n.replace("\\\\", "\\").lower() for n in re.findall(r'L"((?:[^"\\]|\\.)*)"', traced)}
+    under = {n[n.index(program):] for n in names if program in n}
+    assert any(n.startswith(program + "\\themes\\default\\") for n in under), sorted(under)[:20]
+    assert any(n.startswith(program + "\\lang\\zh_cn\\gdstrings.ini") for n in under)
+    doubled = sorted(n for n in under if "\\\\" in n)
+    assert doubled == []
+
+
 def test_without_a_domain_the_window_keeps_its_title_and_the_bridge_answers(server, folder):
     folder.settings({"minTray": 0})
     p = folder.start()
@@ -227,6 +277,15 @@ def test_renderer_crashes_reload_at_most_ten_times(server, folder):
     time.sleep(1)
     assert navigations(p, mark) == []
     assert folder.log().count("Render process terminated!") == 11
+
+
+def test_the_renderer_ends_soon_after_the_client_is_killed(server, folder):
+    _, p = start_on_site(server, folder)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("browser") == 1)
+    renderers = p.renderer_pids()
+    assert len(renderers) == 1
+    p.kill_browser_hard()
+    assert wait_pids_gone(renderers, 3) == []
 
 
 def test_certificate_errors_are_refused(server, folder):

@@ -199,6 +199,8 @@ def test_install(prefix, state):
     for line in ("------- start setup -------", "Everything is Ok", "CreateLink end",
                  "WriteRegList end", "app: leave message loop"):
         assert line in log
+    errors = [line for line in log.splitlines() if "LV_ERR" in line]
+    assert not errors, "a clean install logs no error:\n" + "\n".join(errors)
 
 
 def test_client_runs(prefix, state):
@@ -226,8 +228,22 @@ def test_client_runs(prefix, state):
         remove_loopback_conf(state["folder_unix"])
 
 
+def _mark_read_only(folder_unix):
+    """Read-only files and a read-only folder in the install folder, as a user or a tool may
+    leave them (Wine keeps the attribute as the missing write permission)."""
+    marked = [os.path.join(folder_unix, "tessaly.exe"),
+              os.path.join(folder_unix, "themes", "default", "global.xml")]
+    for path in marked:
+        os.chmod(path, 0o444)
+    os.chmod(os.path.join(folder_unix, "themes", "default"), 0o555)
+    return marked
+
+
 def test_uninstall_keeping_the_data(prefix, state):
+    marked = _mark_read_only(state["folder_unix"])
     _uninstall(prefix, state["folder_unix"], keep_data=True, screenshots=True)
+    for path in marked:
+        assert not os.path.exists(path), "a read-only file stays: " + path
     copy = os.path.join(prefix.local_app_data(), "temp", "tessaly", "~u", "1u.exe")
     assert os.path.isfile(copy), "the copy ran from the temporary folder and stays"
     assert not os.path.exists(state["folder_unix"]), _left(state["folder_unix"])

@@ -135,6 +135,7 @@ def test_update_installs_into_the_earlier_folder_without_input(earlier_install):
     # The installer starts the installed client again at its end: it stays on loopback and is
     # ended here, or it would hold its files against the installers of the next tests.
     seed_loopback_conf(installed)
+    before = len(_log_text())
     proc = _start(_setup(), "/TESSALY-UPDATE=true")
     try:
         assert proc.wait(timeout=120) == 0
@@ -153,10 +154,12 @@ def test_update_installs_into_the_earlier_folder_without_input(earlier_install):
     names = sorted(os.path.basename(link) for link in _shortcuts())
     assert names.count("CorvaneTessaly.lnk") == 2, names  # start menu and desktop
     assert "启动CorvaneTessaly.lnk" in names and "卸载CorvaneTessaly.lnk" in names
-    log = _log_text()
+    log = _log_text()[before:]
     for line in ("------- start setup -------", "DelFile end", "Everything is Ok",
                  "CreateLink end", "WriteRegList end", "app: leave message loop"):
         assert line in log
+    errors = [line for line in log.splitlines() if "LV_ERR" in line]
+    assert not errors, "an update logs no error:\n" + "\n".join(errors)
 
 
 def test_update_starts_the_client_again(earlier_install, processes):

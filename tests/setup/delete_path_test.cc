@@ -60,6 +60,65 @@ TEST(DeletePathTest, TwoEntriesRemoveAFolderCompletely) {
   EXPECT_TRUE(Exists(temp.path()));
 }
 
+void SetReadOnly(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                                                     ? FILE_ATTRIBUTE_READONLY
+                                                     : attributes | FILE_ATTRIBUTE_READONLY))
+      << path;
+}
+
+// An uninstall names files and folders a user or a tool may have marked read-only: they go all
+// the same, whichever rule names them.
+TEST(DeletePathTest, ReadOnlyFilesAndFoldersAreDeleted) {
+  const struct {
+    const wchar_t* entry;
+    bool x, a, sub, deep;  // what remains
+  } cases[] = {
+      {L"X\\a.txt", true, false, true, true},
+      {L"X\\*", true, false, true, true},
+      {L"X\\*.*", true, false, false, false},
+      {L"X\\sub", true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    test_util::ScopedTempDir temp;
+    const std::wstring x = temp.File(L"X\\");
+    MakeTree(x);
+    for (const wchar_t* name : {L"a.txt", L"sub\\deeper\\d.txt", L"sub\\deeper", L"sub"})
+      SetReadOnly(x + name);
+    DeletePathRecursive(temp.path() + c.entry);
+    EXPECT_EQ(Exists(x), c.x) << c.entry;
+    EXPECT_EQ(Exists(x + L"a.txt"), c.a) << c.entry;
+    EXPECT_EQ(Exists(x + L"sub"), c.sub) << c.entry;
+    EXPECT_EQ(Exists(x + L"sub\\deeper\\d.txt"), c.deep) << c.entry;
+  }
+  // The two entries of a list that remove a read-only folder completely.
+  test_util::ScopedTempDir temp;
+  const std::wstring x = temp.File(L"X\\");
+  MakeTree(x);
+  SetReadOnly(x);
+  SetReadOnly(x + L"b.dat");
+  DeletePathRecursive(x + L"*.*");
+  DeletePathRecursive(x);
+  EXPECT_FALSE(Exists(x));
+}
+
+// A read-only file that cannot go (it is in use) keeps its attribute.
+TEST(DeletePathTest, ReadOnlyFileInUseStaysReadOnly) {
+  test_util::ScopedTempDir temp;
+  const std::wstring file = temp.File(L"busy.txt");
+  ASSERT_EQ(velt::WriteWholeFile(file, "data"), 4);
+  HANDLE holder = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  SetReadOnly(file);
+  DeletePathRecursive(file);
+  ::CloseHandle(holder);
+  EXPECT_TRUE(Exists(file));
+  EXPECT_TRUE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // links\X holds a.txt, sub\b.txt and "link", a symbolic link to links\target; links\L is itself a
 // link to links\target2. The CTest fixture setup_delete_path_links makes them (Wine shows a
 // host symbolic link as a reparse point, as Windows shows a junction).

@@ -10,8 +10,10 @@
 
 #include "base/thread/thread_registry.h"
 #include "base/util/at_exit.h"
+#include "common/scoped_temp_dir.h"
 #include "setup/forms/msg_form.h"
 #include "ui/control/label.h"
+#include "ui/core/global_resources.h"
 #include "skin_ui_thread.h"
 
 namespace setup {
@@ -96,6 +98,38 @@ TEST_F(MsgFormTest, ButtonsTextsAndOwner) {
     EXPECT_TRUE(::IsWindowEnabled(owner)) << "enabled again when the box closes";
     ::DestroyWindow(owner);
   });
+}
+
+// A box whose window cannot be made (here: no skin to build it from) must not leave its owner
+// disabled: the box's closing, which would enable it again, never comes.
+TEST_F(MsgFormTest, OwnerStaysUsableWhenTheBoxCannotBeMade) {
+  test_util::ScopedTempDir no_skin;
+  HWND owner = nullptr;
+  bool enabled_after = false;
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(velt::ThreadRegistry::PostTask(velt::kThreadUI, [&]() {
+    owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+    const std::wstring root = ui::GlobalResources::GetResourcePath();
+    ui::GlobalResources::SetResourcePath(no_skin.path());
+    MsgForm* box = MsgForm::Create();
+    box->SetTitle(L"STRING_TIPS").SetContent(L"STRING_TIPS", false).AddButton(L"STRING_OK", false);
+    box->Show(owner, [](MsgBoxRet) {});
+    ui::GlobalResources::SetResourcePath(root);
+    enabled_after = ::IsWindowEnabled(owner) != FALSE;
+    ::DestroyWindow(owner);
+    ::SetEvent(done);
+  }));
+  // The ui library reports the missing skin in a system message box on thread 1: answer it.
+  const DWORD start = ::GetTickCount();
+  while (::WaitForSingleObject(done, 100) == WAIT_TIMEOUT && ::GetTickCount() - start < 20000) {
+    if (HWND report = ::FindWindowW(L"#32770", L"ui"))
+      ::PostMessageW(report, WM_COMMAND, IDOK, 0);
+  }
+  ASSERT_EQ(::WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+  ::CloseHandle(done);
+  EXPECT_TRUE(enabled_after);
+  EXPECT_EQ(::FindWindowW(L"MsgForm", nullptr), nullptr);
 }
 
 }  // namespace

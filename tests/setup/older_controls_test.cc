@@ -110,20 +110,57 @@ TEST_F(OlderComboTest, InsertAndRemoveKeepTheSelection) {
   EXPECT_EQ(Item(3), selected);
   for (int i = 0; i < combo_->GetCount(); ++i)
     EXPECT_EQ(Item(i)->GetIndex(), i);
-  // Removing the selected item selects the nearest one at or before its place.
+  // Removing the selected item selects the nearest one at or before its place: the one that
+  // took its place.
+  ListLabelElement* follower = Item(4);
   ASSERT_TRUE(combo_->Remove(selected));
-  EXPECT_EQ(combo_->GetCurSel(), 2);
-  EXPECT_TRUE(Item(2)->IsSelected());
+  EXPECT_EQ(combo_->GetCurSel(), 3);
+  EXPECT_EQ(Item(3), follower);
+  EXPECT_TRUE(follower->IsSelected());
   for (int i = 0; i < combo_->GetCount(); ++i)
     EXPECT_EQ(Item(i)->GetIndex(), i);
   // Removing an item before the selection moves it down with its item.
-  ListLabelElement* now = Item(2);
+  ListLabelElement* now = Item(combo_->GetCurSel());
   ASSERT_TRUE(combo_->RemoveAt(0));
   EXPECT_EQ(Item(combo_->GetCurSel()), now);
   EXPECT_FALSE(combo_->RemoveAt(17));
   combo_->RemoveAll();
   EXPECT_EQ(combo_->GetCurSel(), -1);
   EXPECT_FALSE(combo_->SelectItem(0)) << "no items";
+}
+
+// Which item a removal of the selected one selects, in the combo of four items 0 to 3.
+TEST_F(OlderComboTest, RemovingTheSelectionSelectsAtOrBeforeItsPlace) {
+  const struct {
+    int selected;
+    int disabled;  // an item that cannot be selected, or -1
+    int removed_by_index;  // RemoveAt when true, else Remove of the item
+    const wchar_t* expected;  // the text of the item selected afterwards, or "" for none
+  } cases[] = {
+      {1, -1, true, L"item 2"},   // the follower takes its place
+      {1, -1, false, L"item 2"},
+      {0, -1, true, L"item 1"},   // the first one
+      {3, -1, true, L"item 2"},   // the last one: nothing at its place, the one before
+      {1, 2, true, L"item 0"},    // the follower cannot be selected: the one before
+      {0, 1, true, L"item 2"},    // nothing selectable at or before: the next selectable one
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    if (c.disabled >= 0)
+      Item(c.disabled)->SetEnabled(false);
+    ASSERT_TRUE(combo_->SelectItem(c.selected));
+    if (c.removed_by_index)
+      ASSERT_TRUE(combo_->RemoveAt(c.selected));
+    else
+      ASSERT_TRUE(combo_->Remove(Item(c.selected)));
+    const int now = combo_->GetCurSel();
+    EXPECT_EQ(now >= 0 ? Item(now)->GetText() : std::wstring(), c.expected)
+        << "selected " << c.selected << ", disabled " << c.disabled;
+    if (now >= 0) {
+      EXPECT_TRUE(Item(now)->IsSelected());
+    }
+  }
 }
 
 TEST_F(OlderComboTest, ItemTextColours) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/scoped_temp_dir.h"
 #include "setup/main/archive_path_map.h"
 #include "setup/main/install_paths.h"
+#include "setup/main/parent_folders.h"
 #include "setup/main/payload_archive.h"
 #include "setup/main/payload_file.h"
 
@@ -130,9 +132,72 @@ TEST_F(ArchivePathTest, BuiltInRule) {
       {L"release\\a.txt:stream", L""},
       // Dots inside a name are fine.
       {L"release\\..a\\b..", L"C:\\Inst\\..a\\b.."},
+      // Names Windows opens as devices, not as files of the install folder.
+      {L"release\\CON", L""},
+      {L"release\\nul.txt", L""},
+      {L"aux.log", L""},
+      {L"COM1", L""},
+      {L"release\\lpt9.a.b", L""},
+      {L"release\\Con .txt", L""},
+      {L"release\\CONOUT$", L""},
+      {L"release\\com\u00b2", L""},
+      {L"release\\prn\\x.txt", L""},  // a folder so named
+      {L"release\\console.txt", L"C:\\Inst\\console.txt"},
+      {L"release\\com10", L"C:\\Inst\\com10"},
+      {L"release\\nul_\\aux_.log", L"C:\\Inst\\nul_\\aux_.log"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(map.Map(c.in), c.out) << c.in;
+}
+
+// A name no file of the install folder could have is dropped before anything is made for it.
+TEST_F(ArchivePathTest, LengthAndDepthAreBounded) {
+  ArchivePathMap map;
+  auto levels = [](size_t n) {
+    std::wstring path = L"release";
+    for (size_t i = 1; i < n; ++i)
+      path += L"\\d";
+    return path;
+  };
+  const std::wstring at_limit = L"release\\" + std::wstring(kMaxArchivePathLength - 8, L'x');
+  const struct {
+    std::wstring in;
+    bool kept;
+  } cases[] = {
+      {levels(kMaxArchivePathDepth), true},
+      {levels(kMaxArchivePathDepth + 1), false},
+      {at_limit, true},
+      {at_limit + L"x", false},
+      {L"release" + std::wstring(300, L'\\') + L"x.txt", false},  // a few hundred separators
+      {L"release" + std::wstring(85000, L'/') + L"x.txt", false},
+      {L"release\\.\\.\\.\\.\\x.txt", true},
+      {L"release" + std::wstring(100, L'.') + L"\\x.txt", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!map.Map(c.in).empty(), c.kept) << c.in.size() << L" " << c.in.substr(0, 80);
+  }
+  std::wstring dots = L"release";
+  for (size_t i = 0; i < kMaxArchivePathDepth; ++i)
+    dots += L"\\.";
+  EXPECT_EQ(map.Map(dots + L"\\x.txt"), L"") << "a \".\" level is a level";
+}
+
+// Each folder is created once per unpacking, from the top down, however many files it holds.
+TEST(ParentFolderMakerTest, EachFolderOnce) {
+  std::vector<std::wstring> made;
+  ParentFolderMaker maker([&made](const std::wstring& folder) {
+    made.push_back(folder);
+    return folder != L"C:";  // the drive itself cannot be made
+  });
+  EXPECT_EQ(maker.MakeParents(L"C:/i/a/x.txt"), L"C:\\i\\a\\x.txt");
+  EXPECT_EQ(maker.MakeParents(L"C:/i/a/y.txt"), L"C:\\i\\a\\y.txt");
+  maker.MakeParents(L"C:/i/a/b/z.txt");
+  maker.MakeParents(L"C:/i/a/b/w.txt");
+  maker.MakeParents(L"C:/i/c/v.txt");
+  maker.MakeParents(L"top.txt");
+  const std::vector<std::wstring> expected = {L"C:", L"C:\\i", L"C:\\i\\a", L"C:", L"C:\\i\\a\\b",
+                                              L"C:", L"C:\\i\\c"};
+  EXPECT_EQ(made, expected);
 }
 
 TEST_F(ArchivePathTest, RuleTable) {
@@ -181,6 +246,25 @@ class ExtractTest : public ::testing::Test {
       outcomes.push_back(archive_.ExtractEntry(i, &target));
     }
     return outcomes;
+  }
+
+  // Every entry of a fixture of its own, unpacked: its target (its name when dropped) and how
+  // it ended.
+  static std::vector<std::pair<std::wstring, EntryOutcome>> ExtractNamed(const wchar_t* fixture) {
+    std::vector<std::pair<std::wstring, EntryOutcome>> found;
+    std::string bytes;
+    if (!velt::ReadWholeFile(std::wstring(L"fixtures\\") + fixture, bytes))
+      return found;
+    PayloadArchive archive;
+    if (archive.Open(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0)
+      return found;
+    for (uint32_t i = 0; i < archive.entry_count(); ++i) {
+      std::wstring target;
+      const EntryOutcome outcome = archive.ExtractEntry(i, &target);
+      std::replace(target.begin(), target.end(), L'/', L'\\');
+      found.emplace_back(target, outcome);
+    }
+    return found;
   }
 
   static size_t Count(const std::vector<EntryOutcome>& outcomes, EntryOutcome outcome) {
@@ -253,6 +337,68 @@ TEST_F(ExtractTest, DamagedArchive) {
   const std::string text = "not an archive at all";
   EXPECT_NE(garbage.Open(text.data(), static_cast<uint32_t>(text.size())), 0);
   EXPECT_EQ(garbage.entry_count(), 0u);
+}
+
+// Archives a damaged or crafted update package may carry: each is refused or its unsafe entries
+// are dropped, and nothing is written outside the install folder or to a device.
+TEST_F(ExtractTest, EntriesWithoutNamesRefuseTheArchive) {
+  std::string bytes;
+  ASSERT_TRUE(velt::ReadWholeFile(L"fixtures\\noname.7z", bytes));
+  bytes_ = bytes;
+  EXPECT_EQ(archive_.Open(bytes_.data(), static_cast<uint32_t>(bytes_.size())), 16)
+      << "SZ_ERROR_ARCHIVE: the damaged-payload failure";
+  EXPECT_EQ(archive_.entry_count(), 0u);
+  EXPECT_FALSE(Exists(install_));
+}
+
+TEST_F(ExtractTest, UnsafeEntriesAreDroppedOthersWritten) {
+  const struct {
+    const wchar_t* fixture;
+    const wchar_t* name;  // as the archive holds it
+    EntryOutcome outcome;
+  } cases[] = {
+      {L"devices.7z", L"release\\CON", EntryOutcome::kDropped},
+      {L"devices.7z", L"release\\nul.txt", EntryOutcome::kDropped},
+      {L"devices.7z", L"aux.log", EntryOutcome::kDropped},
+      {L"devices.7z", L"COM1", EntryOutcome::kDropped},
+      {L"devices.7z", L"release\\ok.txt", EntryOutcome::kWritten},
+      {L"bounds.7z", L"release\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d"
+                     L"\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\deep.txt",
+       EntryOutcome::kDropped},
+      {L"bounds.7z", L"release\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d"
+                     L"\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\within.txt",
+       EntryOutcome::kWritten},
+  };
+  std::wstring opened;
+  std::vector<std::pair<std::wstring, EntryOutcome>> found;  // target (or name), outcome
+  for (const auto& c : cases) {
+    if (opened != c.fixture) {
+      opened = c.fixture;
+      found = ExtractNamed(c.fixture);
+      ASSERT_FALSE(found.empty()) << c.fixture;
+    }
+    const std::wstring expected_target =
+        c.outcome == EntryOutcome::kDropped ? std::wstring(c.name)
+                                            : install_ + (std::wstring(c.name).substr(8));
+    const auto entry = std::find_if(found.begin(), found.end(), [&](const auto& f) {
+      return f.first == expected_target;
+    });
+    ASSERT_NE(entry, found.end()) << c.name;
+    EXPECT_EQ(entry->second, c.outcome) << c.name;
+  }
+  EXPECT_EQ(ReadFile(install_ + L"d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d\\d"
+                                L"\\d\\d\\d\\d\\d\\d\\d\\d\\d\\within.txt"),
+            "deep enough\n");
+  // The long names: one past the bound is dropped, one at it is not.
+  size_t dropped_long = 0, kept_long = 0;
+  for (const auto& f : found) {
+    if (f.first.find(L"xxxxxxxxxx") != std::wstring::npos)
+      dropped_long += f.second == EntryOutcome::kDropped;
+    if (f.first.find(L"zzzzzzzzzz") != std::wstring::npos)
+      kept_long += f.second != EntryOutcome::kDropped;
+  }
+  EXPECT_EQ(dropped_long, 1u) << "the too-long file (its folder's name is within the bound)";
+  EXPECT_EQ(kept_long, 1u);
 }
 
 }  // namespace

@@ -53,6 +53,27 @@ TEST_F(RegistryItemTest, DeletesValuesThenTheKeyOnlyWithoutSubKeys) {
   EXPECT_FALSE(test_util::RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey, KEY_WOW64_32KEY));
 }
 
+// The install deletes the former product name's uninstall entry, normally absent: what is not
+// there counts as deleted, and no key is made just to delete a value from it.
+TEST_F(RegistryItemTest, DeletingWhatIsAbsentSucceeds) {
+  const std::wstring missing = std::wstring(kTestKey) + L"\\Missing";
+  const RegistryItem cases[] = {
+      {L"HKEY_LOCAL_MACHINE", kTestKey, {}, true},                 // an absent key
+      {L"HKEY_LOCAL_MACHINE", missing, {}, true},                  // below an absent key
+      {L"HKEY_LOCAL_MACHINE", kTestKey, {{L"gone", L""}}, true},   // a value of an absent key
+  };
+  for (const RegistryItem& item : cases) {
+    EXPECT_TRUE(item.Apply()) << item.key;
+    EXPECT_FALSE(test_util::RegKeyExists(HKEY_LOCAL_MACHINE, kTestKey, KEY_WOW64_32KEY))
+        << item.key;
+  }
+  RegistryItem write{L"HKEY_LOCAL_MACHINE", kTestKey, {{L"1", L"a"}}};
+  ASSERT_TRUE(write.Apply());
+  RegistryItem absent_value{L"HKEY_LOCAL_MACHINE", kTestKey, {{L"never written", L""}}, true};
+  EXPECT_TRUE(absent_value.Apply());
+  EXPECT_EQ(RegQueryString(L"HKEY_LOCAL_MACHINE", kTestKey, L"a"), L"1");
+}
+
 TEST_F(RegistryItemTest, RefusesWhatItCannotName) {
   const RegistryItem cases[] = {
       {L"hkey_local_machine", kTestKey, {{L"1", L"a"}}},

@@ -66,9 +66,9 @@ TEST(SetupResourcesTest, PayloadUnpacksAndTheUninstallListRemovesAllOfIt) {
     EXPECT_GT(velt::GetFileSize(install + shipped), 0) << shipped;
 
   UninstallLists lists;
-  const int count = lists.BuildPathList(kUninstallInstallFolder);
+  const int count = lists.BuildUninstallPathList(kUninstallInstallFolder);
   for (int i = 0; i < count; ++i)
-    lists.DeletePathEntry(i);
+    lists.DeleteUninstallPathEntry(i);
   EXPECT_EQ(::GetFileAttributesW(install.c_str()), INVALID_FILE_ATTRIBUTES)
       << "the payload ships a file the uninstaller does not remove";
   ResetInstallPathsForTesting();

@@ -29,6 +29,13 @@ TEST(SkinArchiveTest, NormalizeZipPath) {
       {L"../res/x", L"res/x"},
       {L"res///form/./a", L"res/form/a"},
       {L"res/form\\setup_form.xml", L"res/form/setup_form.xml"},
+      // A last "." or ".." segment goes like one that a '/' follows.
+      {L"res/form/..", L"res/"},
+      {L"res/form/.", L"res/form/"},
+      {L"res/form\\..\\..", L""},
+      {L"..", L""},
+      {L".", L""},
+      {L"res/..a/b..", L"res/..a/b.."},
       {L"", L""},
   };
   for (const auto& c : cases)

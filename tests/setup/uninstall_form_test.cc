@@ -25,7 +25,7 @@ class UninstallFormTest : public ::testing::Test {
   // A new thread 1 with the window on its first page (a closed window ends its thread's loop).
   void Open() {
     thread_.reset();
-    GetUninstallSharedState().stopped = false;
+    GetUninstallSharedState().UninstallStopped = false;
     GetUninstallSharedState().progress_base = 0;
     thread_ = std::make_unique<setup::SkinUiThread>(L"Z:" UNINSTALL_RES_DIR);
     ASSERT_TRUE(thread_->Start(velt::kUILoop));
@@ -98,11 +98,11 @@ TEST_F(UninstallFormTest, ClosesDuringTheStepsAreTheWindowsOwnOnly) {
   ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
   Settle();
   EXPECT_TRUE(::IsWindow(hwnd_));
-  EXPECT_FALSE(GetUninstallSharedState().stopped.load());
+  EXPECT_FALSE(GetUninstallSharedState().UninstallStopped.load());
   ::PostMessageW(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
   Settle();
   EXPECT_FALSE(::IsWindow(hwnd_));
-  EXPECT_TRUE(GetUninstallSharedState().stopped.load()) << "the steps stop";
+  EXPECT_TRUE(GetUninstallSharedState().UninstallStopped.load()) << "the steps stop";
 }
 
 TEST_F(UninstallFormTest, SystemCloseGoesThroughBeforeAndAfterTheSteps) {

@@ -26,28 +26,28 @@ class UninstallListTest : public ::testing::Test {
 
 TEST_F(UninstallListTest, CountsAndExpansions) {
   UninstallLists lists;
-  EXPECT_EQ(lists.BuildPathList(kUninstallShortcuts), 4);
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallShortcuts), 4);
   EXPECT_EQ(lists.path_list()[3], ExpandPathMacros(L"$DESKTOP/CorvaneTessaly.lnk", false));
-  EXPECT_EQ(lists.BuildPathList(kUninstallInstallFolder), 42);
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallInstallFolder), 42);
   EXPECT_EQ(lists.path_list()[1], L"D:\\Apps\\orbanel\\tessaly.exe");
   EXPECT_EQ(lists.path_list()[33], L"D:\\Apps\\orbanel\\locales\\*.*");
   EXPECT_EQ(lists.path_list()[41], L"D:\\Apps\\orbanel\\");
-  EXPECT_EQ(lists.BuildPathList(kUninstallUserData), 2);
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallUserData), 2);
   EXPECT_EQ(lists.path_list()[0], L"C:\\Users\\agent\\AppData\\Local\\\\Corvane\\Tessaly\\*.*");
   EXPECT_EQ(lists.path_list()[1], L"C:\\Users\\agent\\AppData\\Local\\\\Corvane\\Tessaly\\");
-  EXPECT_EQ(lists.BuildPathList(3), 0);
-  EXPECT_FALSE(lists.DeletePathEntry(0));
-  EXPECT_EQ(lists.BuildPathList(kUninstallInstallFolder), 42);
-  EXPECT_EQ(lists.BuildPathList(kUninstallInstallFolder), 42);
-  EXPECT_FALSE(lists.DeletePathEntry(42));
-  EXPECT_FALSE(lists.DeletePathEntry(-1));
+  EXPECT_EQ(lists.BuildUninstallPathList(3), 0);
+  EXPECT_FALSE(lists.DeleteUninstallPathEntry(0));
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallInstallFolder), 42);
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallInstallFolder), 42);
+  EXPECT_FALSE(lists.DeleteUninstallPathEntry(42));
+  EXPECT_FALSE(lists.DeleteUninstallPathEntry(-1));
 }
 
 TEST_F(UninstallListTest, NoUserDataListWithoutALocalApplicationDataFolder) {
   const std::wstring none;
   ResetInstallPathsForTesting(&none);
   UninstallLists lists;
-  EXPECT_EQ(lists.BuildPathList(kUninstallUserData), 0) << "would name \\Corvane\\Tessaly\\*.*";
+  EXPECT_EQ(lists.BuildUninstallPathList(kUninstallUserData), 0) << "would name \\Corvane\\Tessaly\\*.*";
 }
 
 TEST_F(UninstallListTest, InstallFolderListEmptiesAnInstallation) {
@@ -60,9 +60,9 @@ TEST_F(UninstallListTest, InstallFolderListEmptiesAnInstallation) {
     ASSERT_EQ(velt::WriteWholeFile(folder + file, "x"), 1);
   }
   UninstallLists lists;
-  const int count = lists.BuildPathList(kUninstallInstallFolder);
+  const int count = lists.BuildUninstallPathList(kUninstallInstallFolder);
   for (int i = 0; i < count; ++i)
-    EXPECT_TRUE(lists.DeletePathEntry(i));
+    EXPECT_TRUE(lists.DeleteUninstallPathEntry(i));
   EXPECT_EQ(::GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -78,8 +78,8 @@ TEST_F(UninstallListTest, RegistryListRemovesWhatInstallerAndClientWrote) {
     ASSERT_TRUE(item.Apply());
 
   UninstallLists lists;
-  ASSERT_EQ(lists.BuildRegistryList(), 8);
-  EXPECT_EQ(lists.BuildRegistryList(), 8);
+  ASSERT_EQ(lists.BuildUninstallRegistryList(), 8);
+  EXPECT_EQ(lists.BuildUninstallRegistryList(), 8);
   const auto& items = lists.registry_list().items();
   ASSERT_EQ(items[0].values.size(), 2u);
   for (const RegistryItem& item : items) {

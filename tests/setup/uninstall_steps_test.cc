@@ -82,7 +82,7 @@ TEST_F(UninstallStepsTest, KeepingTheDataLeavesTheUserFolder) {
   EXPECT_EQ(sink_.finished, 1);
   EXPECT_EQ(state_.progress_base.load(), 100);
   // Shortcuts 0..7, install folder 10..88, then straight to the registry's 95..100.
-  const std::vector<int> tail(sink_.progress.end() - lists_.BuildRegistryList() - 2,
+  const std::vector<int> tail(sink_.progress.end() - lists_.BuildUninstallRegistryList() - 2,
                               sink_.progress.end());
   EXPECT_EQ(tail.front(), 88);
   EXPECT_EQ(tail[1], 95);
@@ -96,7 +96,7 @@ TEST_F(UninstallStepsTest, RemovingTheDataDeletesTheUserFolder) {
   EXPECT_FALSE(Exists(install_dir_));
   EXPECT_FALSE(Exists(UserData()));
   ASSERT_GE(sink_.progress.size(), 4u);
-  const size_t registry = static_cast<size_t>(lists_.BuildRegistryList());
+  const size_t registry = static_cast<size_t>(lists_.BuildUninstallRegistryList());
   const size_t user_data_end = sink_.progress.size() - registry - 1;
   EXPECT_EQ(sink_.progress[user_data_end - 2], 90);
   EXPECT_EQ(sink_.progress[user_data_end - 1], 92);
@@ -108,7 +108,7 @@ TEST_F(UninstallStepsTest, RemovingTheDataDeletesTheUserFolder) {
 TEST_F(UninstallStepsTest, StopEndsTheDeletionAfterTheCurrentEntry) {
   sink_.on_progress = [this]() {
     if (sink_.progress.back() >= 11)
-      state_.stopped = true;
+      state_.UninstallStopped = true;
   };
   UninstallSteps steps(&sink_, &state_, &lists_);
   steps.DelFile(true);

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/gdi_object_count.h"
 #include "ui_test_util.h"
 #include "ui/control/button.h"
 #include "ui/control/checkbox.h"
@@ -362,6 +364,47 @@ TEST_F(SkinBuilderTest, IncludeCountAndControlTotalAreBounded) {
     EXPECT_EQ(AsBox(root)->GetCount(), c.children) << c.include;
     built_.reset();
   }
+}
+
+// A skin rooted in "Global" adds its fonts to the process-wide list each time it is built into a
+// window. Fonts the list already holds are shared: building it a thousand times makes no GDI
+// object, and every font index handed out keeps naming its font.
+TEST_F(SkinBuilderTest, GlobalSkinBuiltAgainAndAgainMakesNoNewFonts) {
+  const std::wstring skin =
+      L"<Global><Font name=\"arial\" size=\"13\"/><Font name=\"system\" size=\"15\" bold=\"true\"/>"
+      L"<Font name=\"Tahoma\" size=\"11\" italic=\"true\"/>"
+      L"<Font name=\"arial\" size=\"13\" underline=\"true\"/>"
+      L"<VBox><Label font=\"1\" text=\"x\"/></VBox></Global>";
+  constexpr int kFonts = 4;
+  auto build_into_a_window = [&] {
+    ui::Window window;
+    ASSERT_NE(Build(skin, &window), nullptr);
+    built_.reset();
+  };
+  const int first = ui::GlobalResources::GetFontCount();
+  build_into_a_window();
+  ASSERT_EQ(ui::GlobalResources::GetFontCount(), first + kFonts);
+  std::vector<HFONT> fonts;
+  for (int i = 0; i < kFonts; ++i) {
+    fonts.push_back(ui::GlobalResources::GetFont(first + i));
+    ASSERT_NE(fonts.back(), nullptr) << i;
+  }
+
+  const long gdi_before = test_util::GdiObjectCount();
+  ASSERT_GT(gdi_before, 0);
+  for (int i = 0; i < 1000; ++i)
+    build_into_a_window();
+  EXPECT_LT(test_util::GdiObjectCount() - gdi_before, 10) << "GDI objects made by 1000 builds";
+
+  const int last = ui::GlobalResources::GetFontCount() - kFonts;
+  for (int i = 0; i < kFonts; ++i) {
+    EXPECT_EQ(ui::GlobalResources::GetFont(first + i), fonts[i]) << i;
+    EXPECT_EQ(ui::GlobalResources::GetFont(last + i), fonts[i]) << i;
+  }
+  const ui::FontInfo* bold = ui::GlobalResources::GetFontInfo(last + 1);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_TRUE(bold->bold);
+  EXPECT_EQ(bold->size, 15);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void SetVisible(ui::Control* control, bool visible) {
 SetupForm::SetupForm(const std::wstring& install_dir)
     : install_dir_(install_dir), state_(&GetUninstallSharedState()) {}
 
-SetupForm::~SetupForm() { state_->stopped = true; }
+SetupForm::~SetupForm() { state_->UninstallStopped = true; }
 
 void SetupForm::FindControls() {
   setup_1_ = FindControl(std::wstring(L"setup_1"));
@@ -86,7 +86,7 @@ void SetupForm::StartUninstall() {
 }
 
 void SetupForm::OnUninstallFinished() {
-  if (state_->stopped.load())
+  if (state_->UninstallStopped.load())
     return;
   SetVisible(setup_3_, true);
   SetVisible(setup_2_, false);
@@ -102,7 +102,7 @@ LRESULT SetupForm::OnClose(UINT message, WPARAM wparam, LPARAM lparam, bool& han
   return WindowImplBase::OnClose(message, wparam, lparam, handled);
 }
 
-void SetupForm::OnWindowGone() { state_->stopped = true; }
+void SetupForm::OnWindowGone() { state_->UninstallStopped = true; }
 
 SetupForm* ShowUninstallForm(const std::wstring& install_dir) {
   auto* form = new SetupForm(install_dir);

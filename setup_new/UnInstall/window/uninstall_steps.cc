@@ -18,13 +18,13 @@ int StepProgress(int base, int i, int range, int n) {
 }
 
 void UninstallSteps::RunList(int list_id, int range) {
-  const int n = lists_->BuildPathList(list_id);
+  const int n = lists_->BuildUninstallPathList(list_id);
   const int base = state_->progress_base.load();
   for (int i = 0; i < n; ++i) {
-    if (state_->stopped.load())
+    if (state_->UninstallStopped.load())
       return;
-    lists_->DeletePathEntry(i);
-    if (!state_->stopped.load())
+    lists_->DeleteUninstallPathEntry(i);
+    if (!state_->UninstallStopped.load())
       sink_->PostProgress(StepProgress(base, i, range, n));
   }
 }
@@ -50,19 +50,19 @@ void UninstallSteps::DelFile(bool delete_user_data) {
 
 void UninstallSteps::DelReg() {
   VLOG(LV_APP, "DelReg begin");
-  const int n = lists_->BuildRegistryList();
+  const int n = lists_->BuildUninstallRegistryList();
   const int base = state_->progress_base.load();
   for (int i = 0; i < n; ++i) {
-    if (state_->stopped.load())
+    if (state_->UninstallStopped.load())
       break;
     // A key that cannot go (sub-keys, rights) simply stays.
     setup::RegistryItem item = lists_->registry_list().items()[static_cast<size_t>(i)];
     item.Apply();
-    if (!state_->stopped.load())
+    if (!state_->UninstallStopped.load())
       sink_->PostProgress(StepProgress(base, i, 5, n));
   }
   state_->progress_base = 100;
-  if (!state_->stopped.load())
+  if (!state_->UninstallStopped.load())
     sink_->PostProgress(100);
   VLOG(LV_APP, "DelReg end");
   sink_->PostFinished();

@@ -12,7 +12,7 @@ namespace uninstall {
 
 // Values thread 1 and thread 2 share during an uninstall.
 struct UninstallSharedState {
-  std::atomic<bool> stopped{false};  // the window is gone: delete nothing more
+  std::atomic<bool> UninstallStopped{false};  // the window is gone: delete nothing more
   std::atomic<int> progress_base{0};  // percent reached by the finished steps
 };
 // The uninstaller's one instance.
@@ -33,7 +33,7 @@ int StepProgress(int base, int i, int range, int n);
 
 // The uninstall as two steps on the worker thread: DelFile removes the shortcuts, the install
 // folder's files and, when asked, the user data; it posts DelReg, which removes the registry
-// entries and posts the finish. Failures to delete are ignored. Once `stopped` is set no entry
+// entries and posts the finish. Failures to delete are ignored. Once `UninstallStopped` is set no entry
 // is deleted and no progress is posted, but the chain still runs to its finish.
 //
 // Thread: the steps run on thread 2; the object outlives them (it lives to the process's end).

@@ -9,10 +9,10 @@
 #include "app/cef/window_title.h"
 #include "app/service/setting_service.h"
 #include "app/utils/json_reader.h"
+#include "app/utils/program_path.h"
 #include "app/utils/server_conf.h"
 #include "app/utils/server_defaults.h"
 #include "app/utils/url_redact.h"
-#include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 #include "include/base/cef_bind.h"
@@ -33,10 +33,6 @@ bool IsWebAddress(const std::wstring& url) {
 
 std::string Loggable(const std::wstring& url) {
   return RedactUrlSecrets(velt::UTF16ToUTF8(url));
-}
-
-std::wstring LocalPage(const wchar_t* name) {
-  return velt::GetCurrentModuleDirectory() + L"\\res\\web\\html\\" + name;
 }
 
 // Counts an error of |page|: the retry number.
@@ -114,7 +110,7 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
     if (frame->GetIdentifier() == browser->GetMainFrame()->GetIdentifier()) {
       CefPostDelayedTask(TID_UI, base::Bind(&ClientHandler::ReloadPage, browser, page, false),
                          retry * kRetryStepMs);
-      frame->LoadURL(LocalPage(L"load.html"));
+      frame->LoadURL(LocalPagePath(L"load.html"));
     }
     return;
   }
@@ -122,7 +118,7 @@ void ClientHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
   settings->load_retry_counts.erase(page);
   settings->failed_page_url = page;
   settings->StartNetworkTest();
-  frame->LoadURL(LocalPage(L"netfail.html"));
+  frame->LoadURL(LocalPagePath(L"netfail.html"));
 }
 
 void ClientHandler::ReloadPage(CefRefPtr<CefBrowser> browser, std::wstring url, bool ignore) {

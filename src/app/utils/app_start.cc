@@ -4,20 +4,26 @@
 #include "app/utils/app_util.h"
 #include "app/utils/file_version.h"
 #include "app/utils/http_library.h"
+#include "app/utils/program_path.h"
 #include "app/utils/server_defaults.h"
 #include "app/voip/voip_manager.h"
 #include "app/window/tray_chat_item.h"
 #include "app/window/update_check.h"
 #include "app/window/windows_manager.h"
-#include "base/file/file_util.h"
 #include "base/log/log.h"
 #include "base/util/string_util.h"
 #include "ui/core/global_resources.h"
+#include "ui/core/multi_language.h"
 #include "uikit/shared/modal_wnd/async_modal_runner.h"
 
 void InitAfterBrowserCreated() {
-  ui::GlobalResources::Startup(velt::GetCurrentModuleDirectory() + L"\\themes\\default",
-                               ui::CreateControlCallback());
+  ui::ResourceHooks hooks = ui::GlobalResources::GetResourceHooks();
+  hooks.load_language = [] {
+    ui::MutiLanSupport::GetInstance()->LoadStringTable(
+        ProgramPath(L"lang\\zh_CN\\gdstrings.ini"));
+  };
+  ui::GlobalResources::SetResourceHooks(hooks);
+  ui::GlobalResources::Startup(ProgramPath(L"themes\\default"), ui::CreateControlCallback());
   WindowsManager::GetInstance()->InitTrayIcon();
   // The shell windows sit below the chat assistant, so its toggle is handed to them here.
   tray_chat_item::SetToggle([] { orbanel_service::ChatHelper::GetInstance()->Toggle(); });

@@ -18,8 +18,14 @@ namespace {
 
 constexpr int kFeedbackTimeoutMs = 30000;
 
+// A member the page leaves out (or sends as null) reads as the empty text or 0; one of another
+// kind fails the request.
 bool GetString(const Json::Value& params, const char* key, std::string& value) {
   const Json::Value& member = params[key];
+  if (member.isNull()) {
+    value.clear();
+    return true;
+  }
   if (!member.isString())
     return false;
   value = member.asString();
@@ -28,6 +34,10 @@ bool GetString(const Json::Value& params, const char* key, std::string& value) {
 
 bool GetInt(const Json::Value& params, const char* key, int32_t& value) {
   const Json::Value& member = params[key];
+  if (member.isNull()) {
+    value = 0;
+    return true;
+  }
   if (!member.isInt())
     return false;
   value = member.asInt();
@@ -53,7 +63,8 @@ bool MakeFeedBackParam(const Json::Value& params, const std::string& upload_host
       !GetInt(params, "sid", record.sid)) {
     return false;
   }
-  if (!IsPlainFileName(object))
+  // "b" names the bucket in the upload address and "f" a file of ours: both must be there.
+  if (bucket.empty() || !IsPlainFileName(object))
     return false;
   const std::string bucket_part = EscapeUrlComponent(bucket);
   const std::string object_part = EscapeUrlComponent(object);

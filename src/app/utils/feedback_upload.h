@@ -32,8 +32,9 @@ struct FeedBackParam {
 }  // namespace orbanel_util
 
 // Builds the record from the bridge request's "params" ("b", "f", "k", "s" strings; "id", "cid",
-// "sid" ints) and the upload host. False when a member is missing or of another type, or "f" is
-// not a plain file name (it names a file of ours).
+// "sid" ints) and the upload host. A member left out (or null) reads as the empty text or 0. False
+// when a member is of another type, "b" is empty, or "f" is not a plain file name (it names a
+// file of ours).
 bool MakeFeedBackParam(const Json::Value& params, const std::string& upload_host,
                        orbanel_util::FeedBackParam& record);
 

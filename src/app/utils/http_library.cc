@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 #include "base/log/log.h"
 
 namespace http_library {
@@ -68,12 +68,9 @@ bool AllRequiredPresent(const Functions& f) {
 
 bool Load(const std::wstring& dll_path) {
   std::wstring path = dll_path;
-  if (path.empty()) {
-    const std::wstring folder = velt::GetCurrentModuleDirectory();
-    // A bare name would be looked for along the search order.
-    if (!folder.empty())
-      path = folder + kLibraryFileName;
-  }
+  // A bare name would be looked for along the search order: no folder, no path.
+  if (path.empty())
+    path = ProgramPath(kLibraryFileName);
   // A full path with the altered search path: the library's own imports are
   // looked for beside it, and no other folder can supply "libweft.dll".
   HMODULE module =

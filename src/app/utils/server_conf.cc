@@ -2,6 +2,7 @@
 
 #include "app/utils/app_util.h"
 #include "app/utils/json_reader.h"
+#include "app/utils/program_path.h"
 #include "app/utils/server_defaults.h"
 #include "base/file/file_util.h"
 #include "base/log/log.h"
@@ -38,7 +39,7 @@ ServerConf* ServerConf::GetInstance() {
 
 ServerConf::ServerConf(const std::wstring& program_dir)
     : program_dir_(program_dir),
-      conf_path_(velt::UTF16ToUTF8(program_dir + L"server_conf.json")) {
+      conf_path_(velt::UTF16ToUTF8(JoinPath(program_dir, L"server_conf.json"))) {
   std::string text;
   if (!velt::ReadWholeFile(velt::UTF8ToUTF16(conf_path_), text))
     return;  // no file: the built-in values apply
@@ -48,7 +49,7 @@ ServerConf::ServerConf(const std::wstring& program_dir)
 }
 
 bool ServerConf::ReadProgramFile(const wchar_t* name, std::string& text) const {
-  return velt::ReadWholeFile(program_dir_ + name, text);
+  return velt::ReadWholeFile(JoinPath(program_dir_, name), text);
 }
 
 bool ServerConf::GetConfString(const char* key, std::string& value) const {

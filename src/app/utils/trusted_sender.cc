@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cwctype>
 
+#include <windows.h>
+
 #include "base/util/string_util.h"
 
 namespace {
@@ -37,7 +39,9 @@ int HexValue(wchar_t c) {
 }
 
 // The path of a "file:///C:/..." address in backslash form, percent escapes decoded (as UTF-8);
-// empty when the address is no local file address or holds a "." or ".." segment.
+// empty when the address names no file by a full drive path ("C:\..."), or its path holds a
+// control character: every file call of the system ends the path at a NUL, so
+// "html/%2E%2E%00/x" would open the folder above the one the text names.
 std::wstring LocalFilePath(const std::string& url) {
   if (!StartsWithNoCase(url, "file:///")) return std::wstring();
   std::string bytes;
@@ -52,16 +56,26 @@ std::wstring LocalFilePath(const std::string& url) {
       bytes.push_back(rest[i] == '/' ? '\\' : rest[i]);
     }
   }
-  std::wstring path = velt::UTF8ToUTF16(bytes);
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(L'\\', start);
-    if (end == std::wstring::npos) end = path.size();
-    const std::wstring segment = path.substr(start, end - start);
-    if (segment == L"." || segment == L"..") return std::wstring();
-    start = end + 1;
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c == 0x7F) return std::wstring();
   }
-  return path;
+  // Anything else would be resolved against the current folder or go to another machine.
+  const bool drive_path = bytes.size() >= 3 && std::isalpha(static_cast<unsigned char>(bytes[0])) &&
+                          bytes[1] == ':' && bytes[2] == '\\';
+  return drive_path ? velt::UTF8ToUTF16(bytes) : std::wstring();
+}
+
+// |path| as the system resolves it when a file is opened: repeated separators collapsed, "." and
+// ".." segments applied, trailing dots and spaces dropped. Empty when it cannot be resolved.
+std::wstring ResolvedPath(const std::wstring& path) {
+  if (path.empty() || path.find(L'\0') != std::wstring::npos) return std::wstring();
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::wstring();
+  std::wstring resolved(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, &resolved[0], nullptr);
+  if (length == 0 || length >= needed) return std::wstring();
+  resolved.resize(length);
+  return resolved;
 }
 
 std::wstring WideLower(std::wstring text) {
@@ -80,9 +94,12 @@ std::string HttpUrlHost(const std::string& url) {
     start = 8;
   else
     return std::string();
-  const size_t end = url.find_first_of("/?#\\", start);
-  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos
-                                                                       : end - start);
+  return SiteHost(url.substr(start));
+}
+
+std::string SiteHost(const std::string& address) {
+  const size_t end = address.find_first_of("/?#\\");
+  std::string authority = address.substr(0, end);
   const size_t at = authority.rfind('@');
   if (at != std::string::npos) authority = authority.substr(at + 1);
   return AsciiLower(authority);
@@ -91,7 +108,7 @@ std::string HttpUrlHost(const std::string& url) {
 bool IsTrustedHost(const std::string& host, const std::string& domain_host,
                    const std::vector<std::string>& trusted_hosts) {
   if (host.empty()) return false;
-  if (AsciiLower(host) == AsciiLower(domain_host)) return true;
+  if (AsciiLower(host) == SiteHost(domain_host)) return true;
   const std::string name = AsciiLower(WithoutPort(host));
   if (name.empty()) return false;
   for (const std::string& entry : trusted_hosts) {
@@ -111,8 +128,11 @@ bool IsTrustedPageAddress(const std::string& url, const std::string& domain_host
                           const std::wstring& local_pages_dir) {
   const std::string host = HttpUrlHost(url);
   if (!host.empty()) return IsTrustedHost(host, domain_host, trusted_hosts);
-  const std::wstring path = WideLower(LocalFilePath(url));
-  const std::wstring folder = WideLower(local_pages_dir);
-  return !path.empty() && !folder.empty() && path.size() > folder.size() &&
-         path.compare(0, folder.size(), folder) == 0;
+  // Both sides as the system opens them, so that a doubled separator or a ".." segment can
+  // neither keep a local page out nor let a file elsewhere in.
+  const std::wstring path = WideLower(ResolvedPath(LocalFilePath(url)));
+  std::wstring folder = WideLower(ResolvedPath(local_pages_dir));
+  if (path.empty() || folder.empty()) return false;
+  if (folder.back() != L'\\') folder.push_back(L'\\');
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
 }

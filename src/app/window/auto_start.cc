@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/utils/registry_util.h"
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 #include "base/win/scoped_reg_key.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr DWORD kRunValueBufferBytes = 2600;
 }  // namespace
 
 std::wstring ExpectedAutoStartData() {
-  return L"\"" + velt::GetCurrentModuleDirectory() + L"tessaly.exe\"";
+  return L"\"" + ProgramPath(L"tessaly.exe") + L"\"";
 }
 
 bool IsAutoStartEnabled() {

@@ -1,10 +1,9 @@
 #include "app/window/loading_animation.h"
 
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 
 std::wstring LoadingAnimationPath() {
-  // The module folder ends in a separator.
-  return velt::GetCurrentModuleDirectory() + L"themes\\default\\about\\loading.gif";
+  return ProgramPath(L"themes\\default\\about\\loading.gif");
 }
 
 ui::Control* MakeLoadingAnimation() {

@@ -79,6 +79,36 @@ void ApplyGlobalFont(const XmlNode& node) {
                            ReadBool(node, L"italic"));
 }
 
+// A record of the list with a font of |wanted|'s face, size and style; null when none.
+const FontInfo* FindFont(const FontInfo& wanted) {
+  for (const auto& info : State().fonts) {
+    if (info->handle.IsValid() && info->size == wanted.size && info->bold == wanted.bold &&
+        info->underline == wanted.underline && info->italic == wanted.italic &&
+        info->face == wanted.face)
+      return info.get();
+  }
+  return nullptr;
+}
+
+// The font of |info|: the stock GUI font's logical font with the record's face (cut to the
+// face-name limit), pixel height and style; bold adds to the stock weight.
+HFONT CreateListFont(const FontInfo& info) {
+  LOGFONTW log_font = {};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &log_font);
+  const std::wstring short_face = info.face.substr(0, kMaxFaceNameChars);
+  std::wmemset(log_font.lfFaceName, 0, LF_FACESIZE);
+  std::wmemcpy(log_font.lfFaceName, short_face.c_str(), short_face.size());
+  log_font.lfCharSet = DEFAULT_CHARSET;
+  log_font.lfHeight = -info.size;
+  if (info.bold)
+    log_font.lfWeight += FW_BOLD;
+  if (info.underline)
+    log_font.lfUnderline = 1;
+  if (info.italic)
+    log_font.lfItalic = 1;
+  return ::CreateFontIndirectW(&log_font);
+}
+
 }  // namespace
 
 bool ImagePathLess::operator()(const std::wstring& a, const std::wstring& b) const {
@@ -246,37 +276,22 @@ bool GlobalResources::IsNewSystem() {
 
 HFONT GlobalResources::AddFont(const std::wstring& face, int size, bool bold, bool underline,
                                bool italic) {
-  std::wstring actual_face = face;
-  if (actual_face == L"system")
-    actual_face = IsNewSystem() ? L"微软雅黑" : L"新宋体";
-
-  LOGFONTW log_font = {};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &log_font);
-  const std::wstring short_face = actual_face.substr(0, kMaxFaceNameChars);
-  std::wmemset(log_font.lfFaceName, 0, LF_FACESIZE);
-  std::wmemcpy(log_font.lfFaceName, short_face.c_str(), short_face.size());
-  log_font.lfCharSet = DEFAULT_CHARSET;
-  log_font.lfHeight = -size;
-  if (bold)
-    log_font.lfWeight += FW_BOLD;
-  if (underline)
-    log_font.lfUnderline = 1;
-  if (italic)
-    log_font.lfItalic = 1;
-
-  velt::ScopedFont font(::CreateFontIndirectW(&log_font));
-  if (!font.IsValid()) {
-    AddFontPlaceholder();
-    return nullptr;
-  }
-  const HFONT handle = font.Get();
   auto info = std::make_unique<FontInfo>();
-  info->handle = std::move(font);
-  info->face = actual_face;
+  info->face = face == L"system" ? (IsNewSystem() ? L"微软雅黑" : L"新宋体") : face;
   info->size = size;
   info->bold = bold;
   info->underline = underline;
   info->italic = italic;
+  if (const FontInfo* same = FindFont(*info)) {
+    info->handle.ShareWith(same->handle);
+  } else {
+    info->handle.Reset(CreateListFont(*info));
+    if (!info->handle.IsValid()) {
+      AddFontPlaceholder();
+      return nullptr;
+    }
+  }
+  const HFONT handle = info->handle.Get();
   State().fonts.push_back(std::move(info));
   return handle;
 }

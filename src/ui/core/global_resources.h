@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/win/scoped_gdi_object.h"
 #include "ui/core/image.h"
+#include "ui/core/shared_font.h"
 
 namespace ui {
 
@@ -22,13 +22,13 @@ using CreateControlCallback = std::function<Control*(const std::wstring& name)>;
 
 // One entry of the global font list. A "Font" element that yields no font keeps its place as a
 // placeholder whose handle is null; painting then uses the device context's current font.
-// The record owns its font, so it can be moved but not copied.
+// Records of the same face, size and style share one font handle.
 struct FontInfo {
   FontInfo() = default;
   FontInfo(FontInfo&&) = default;
   FontInfo& operator=(FontInfo&&) = default;
 
-  velt::ScopedFont handle;
+  SharedFont handle;
   std::wstring face;
   int size = 0;
   bool bold = false;
@@ -91,8 +91,10 @@ class GlobalResources {
   static const std::wstring& GetDefaultDisabledTextColor();
   static void SetDefaultDisabledTextColor(const std::wstring& name);
 
-  // Creates a font and appends it; a failure appends a placeholder and returns null, so the
-  // index of every later font stays its document position.
+  // Appends a font record and returns its handle. A font of the same face, size and style that
+  // the list already holds is shared, not made again: a skin rooted in "Global" built into
+  // window after window then adds no GDI object. A failure appends a placeholder and returns
+  // null, so the index of every later font stays its document position.
   static HFONT AddFont(const std::wstring& face, int size, bool bold, bool underline, bool italic);
   static void AddFontPlaceholder();
   static int GetFontCount();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 #include "base/time/time.h"
 #include "base/util/string_util.h"
 #include "include/base/cef_bind.h"
@@ -173,9 +173,8 @@ bool ImageViewForm::ShowLoading() {
   SetPos(RECT{0, 0, std::max(width + border, image_view::kMinWindowWidth),
               std::max(height + border, image_view::kMinWindowHeight)},
          SWP_NOMOVE);
-  SetLoadingImage(velt::StringPrintfW(L"%sthemes\\default\\about\\loading.gif",
-                                      velt::GetCurrentModuleDirectory().c_str()),
-                  ui::kSizeAuto, ui::kSizeAuto);
+  SetLoadingImage(ProgramPath(L"themes\\default\\about\\loading.gif"), ui::kSizeAuto,
+                  ui::kSizeAuto);
   SetToolsEnabled(false);
   return true;
 }

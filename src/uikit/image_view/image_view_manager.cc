@@ -6,7 +6,7 @@
 
 #include "app/service/http_call.h"
 #include "app/utils/http_library.h"
-#include "base/file/file_util.h"
+#include "app/utils/program_path.h"
 #include "base/log/log.h"
 #include "base/util/at_exit.h"
 #include "base/util/string_util.h"
@@ -61,7 +61,7 @@ void ImageViewManager::DestroyInstance() {
 }
 
 std::wstring ImageViewManager::ErrorImagePath() {
-  return velt::GetCurrentModuleDirectory() + L"themes\\default\\imageview\\image_img_error.png";
+  return ProgramPath(L"themes\\default\\imageview\\image_img_error.png");
 }
 
 void ImageViewManager::EnsureForm() {
@@ -120,6 +120,7 @@ bool ImageViewManager::ShowImage(const std::wstring& file_path, const std::strin
 }
 
 void ImageViewManager::StartDownload(const Download& download) {
+  CancelDownload();  // a finished one still held, when no switch of picture removed it
   current_serial_ = download.serial;
   HttpCall call;
   call.url = download.url;
@@ -160,8 +161,9 @@ void ImageViewManager::HandleImageDownloaded(bool ok, int status, const Download
   }
   LoadedPicture picture = LoadPicture(download.file_path);
   const int image_status = picture.status;
+  // The finished request stays with the library until it is removed: its id is kept for the
+  // next switch of picture or the window's close, which remove it.
   if (ok && status == 200 && image_status == Gdiplus::Ok) {
-    request_id_ = -1;
     current_serial_ = 0;
     form_->ShowImage(download.fit_window, download.no_save, download.file_path,
                      std::move(picture.image));
@@ -172,7 +174,6 @@ void ImageViewManager::HandleImageDownloaded(bool ok, int status, const Download
         download.url_w.c_str());
   if (status == kStatusRemoved && image_status != Gdiplus::Ok)
     return;
-  request_id_ = -1;
   current_serial_ = 0;
   if (image_status == Gdiplus::Ok) {
     picture.image.reset();  // release the file before removing it

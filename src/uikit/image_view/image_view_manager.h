@@ -69,6 +69,8 @@ class ImageViewManager {
   int FindCurrent() const;
   void OnFormDestroyed(ImageViewForm* form);
 
+  // The download started last, running or finished: the library keeps a request until it is
+  // removed, which the next switch of picture or the window's close does. -1: none.
   int request_id_ = -1;
   ImageViewForm* form_ = nullptr;
   std::wstring current_url_;

@@ -220,13 +220,15 @@ void BrowserImpl::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& typed
     }
   }
   UpdateLoadingState();
+  // The navigation commits here: as in the real engine, the frame already has its new address
+  // when the load starts, and the address change is reported right after.
+  frame->SetURL(url);
   if (CefRefPtr<CefLoadHandler> h = load()) h->OnLoadStart(this, frame.get(), transition);
   AutomationEvent("OnLoadStart")
       .Browser(this)
       .Frame(frame.get())
       .Arg("transition_type", static_cast<int>(transition))
       .Send();
-  frame->SetURL(url);
   if (CefRefPtr<CefDisplayHandler> h = display()) h->OnAddressChange(this, frame.get(), url);
   AutomationEvent("OnAddressChange").Browser(this).Frame(frame.get()).Arg("url", url).Send();
   if (frame->has_context_) {

@@ -1,5 +1,6 @@
 #include "renderer_link.h"
 
+#include <string>
 #include <thread>
 
 #include "engine.h"
@@ -52,6 +53,9 @@ bool RendererLink::Launch(CefRefPtr<CefCommandLine> command_line) {
   }
   command_line->AppendSwitchWithValue("cefstandin-pipe-down", to_name_);
   command_line->AppendSwitchWithValue("cefstandin-pipe-up", from_name_);
+  // The renderer watches this process and ends with it, however it ends.
+  command_line->AppendSwitchWithValue("cefstandin-browser-pid",
+                                      std::to_wstring(GetCurrentProcessId()));
   std::wstring cmd = command_line->GetCommandLineString().ToWString();
   std::wstring program = command_line->GetProgram().ToWString();
   STARTUPINFOW si = {sizeof(si)};

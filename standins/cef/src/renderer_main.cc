@@ -1,5 +1,7 @@
 // The renderer sub-process: connects to the browser process, runs the
 // application's render-process handler and plays the page's script contexts.
+#include <cwchar>
+#include <string>
 #include <thread>
 
 #include "engine.h"
@@ -323,11 +325,41 @@ class Renderer {
   int next_context_id_ = 1;
 };
 
-HANDLE OpenPipe(const std::wstring& name, DWORD access) {
+// How long a renderer whose browser process has gone may take to end the ordinary way (its
+// pipe breaks, its loop ends) before it ends itself at once.
+const DWORD kEndAfterBrowserMs = 1000;
+
+bool HasEnded(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+
+// The browser process that started this renderer, opened before the pipes are: once they
+// connect, the handle is known to be that process and not a later one with its number. Null
+// when it is already gone (or the switch is missing).
+HANDLE OpenBrowserProcess(CefRefPtr<CefCommandLine> command_line) {
+  const std::wstring pid = command_line->GetSwitchValue("cefstandin-browser-pid").ToWString();
+  const DWORD id = static_cast<DWORD>(wcstoul(pid.c_str(), nullptr, 10));
+  return id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
+}
+
+// Ends this renderer shortly after its browser process, however that one ended: a renderer
+// whose browser is gone serves nobody, and a stuck one would keep what it inherited (the
+// output pipes of whoever started the browser) open for good. The ordinary way out (the broken
+// pipe ends the loop) gets a moment first.
+void EndWithBrowserProcess(HANDLE browser) {
+  std::thread([browser] {
+    WaitForSingleObject(browser, INFINITE);
+    Sleep(kEndAfterBrowserMs);  // a renderer that ends the ordinary way is gone by then
+    LOG(WARNING) << "renderer: the browser process has gone; ending";
+    TerminateProcess(GetCurrentProcess(), 0);
+  }).detach();
+}
+
+// Connects to one of the browser process's pipes; gives up when that process has gone.
+HANDLE OpenPipe(const std::wstring& name, DWORD access, HANDLE browser) {
   for (int i = 0; i < 100; ++i) {
     HANDLE h = CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     if (GetLastError() != ERROR_PIPE_BUSY && GetLastError() != ERROR_FILE_NOT_FOUND) break;
+    if (browser && HasEnded(browser)) break;
     WaitNamedPipeW(name.c_str(), 100);
     Sleep(10);
   }
@@ -362,10 +394,18 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
   std::wstring down_name = command_line->GetSwitchValue("cefstandin-pipe-down").ToWString();
   std::wstring up_name = command_line->GetSwitchValue("cefstandin-pipe-up").ToWString();
   if (down_name.empty() || up_name.empty()) return 1;
-  ScopedHandle down(OpenPipe(down_name, GENERIC_READ));
+  const bool watched = command_line->HasSwitch("cefstandin-browser-pid");
+  // Kept open for the life of the process: the watch waits on it.
+  HANDLE browser = watched ? OpenBrowserProcess(command_line) : nullptr;
+  if (watched && !browser) {
+    LOG(ERROR) << "renderer: the browser process has gone";
+    return 1;
+  }
+  if (browser) EndWithBrowserProcess(browser);
+  ScopedHandle down(OpenPipe(down_name, GENERIC_READ, browser));
   {
     std::lock_guard<std::mutex> g(g_up_lock);
-    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE));
+    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE, browser));
   }
   if (!down.valid() || !g_up.valid()) {
     LOG(ERROR) << "renderer: cannot connect to the browser process";

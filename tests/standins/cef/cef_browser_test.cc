@@ -84,8 +84,9 @@ class Recorder : public CefClient, public CefLifeSpanHandler, public CefLoadHand
     Log(isLoading ? "Loading" : "Loaded");
     if (!isLoading && quit_when_loaded_) CefQuitMessageLoop();
   }
-  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, TransitionType) override {
+  void OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, TransitionType) override {
     Log("LoadStart");
+    load_start_urls_.push_back(frame->GetURL().ToWString());
     if (on_load_start_) {
       auto fn = on_load_start_;
       on_load_start_ = nullptr;
@@ -121,6 +122,7 @@ class Recorder : public CefClient, public CefLifeSpanHandler, public CefLoadHand
   bool subclass_ = false;
   std::function<void()> on_load_start_;
   WNDPROC saved_proc_ = nullptr;
+  std::vector<std::wstring> load_start_urls_;  // the frame's address in each OnLoadStart
   static Recorder* current_;
 
  private:
@@ -164,6 +166,8 @@ TEST_F(BrowserTest, NavigationCallbacksComeInOrder) {
   Create(url);
   RunLoop();
   EXPECT_EQ("AfterCreated,BeforeBrowse,Loading,LoadStart,Address,LoadEnd:200,Loaded", recorder_->Joined());
+  // The load starts on the committed address, the first load of a browser too.
+  EXPECT_EQ(std::vector<std::wstring>{url}, recorder_->load_start_urls_);
   ASSERT_TRUE(recorder_->browser_);
   HWND hwnd = recorder_->browser_->GetHost()->GetWindowHandle();
   wchar_t cls[64] = {}, title[64] = {};

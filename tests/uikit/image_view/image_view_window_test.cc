@@ -1,5 +1,6 @@
 // The picture viewer on the test display with the shipped skin: sizing, zoom, rotation, EXIF,
-// animated pictures, save-as, and the manager's downloads through a recording HTTP library.
+// animated pictures, save-as, and the manager's downloads through a recording HTTP library and
+// through libweft.dll from a loopback server.
 #include "uikit/image_view/image_view_form.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "app/recording_http_library.h"
+#include "app/weft_remove_recorder.h"
+#include "common/loopback_server.h"
 #include "include/cef_app.h"
 #include "uikit/capture_test_util.h"
 #include "uikit/image_view/image_orientation.h"
@@ -359,6 +362,70 @@ TEST_F(ImageViewDownloadTest, EmptyNeighbourListNeverNavigates) {
   EXPECT_FALSE(Manager()->Navigate(true));
   EXPECT_FALSE(Manager()->Navigate(false));
   EXPECT_FALSE(Manager()->CanNavigate(true));
+}
+
+// Downloads through libweft.dll from a loopback server.
+class ImageViewLibraryTest : public ImageViewWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(weft_.usable());
+    ASSERT_TRUE(WritePicture(File(L"served.png"), 90, 60));
+    picture_ = ReadAll(File(L"served.png"));
+    ASSERT_FALSE(picture_.empty());
+  }
+  // Asks for the picture at |path| of the server, as the page's request does, and waits until
+  // the window shows it; the download's request id.
+  int ShowServed(const std::string& path, const std::wstring& file) {
+    server_.Add(path, {200, picture_, "image/png"});
+    const std::string url = server_.Url(path);
+    Manager()->ShowImage(File(file), url, velt::UTF8ToUTF16(url), true, false);
+    const int id = Manager()->GetRequestId();
+    EXPECT_TRUE(PumpUntil([&] { return Form() && Form()->GetImagePathShown() == File(file); },
+                          10000))
+        << url;
+    return id;
+  }
+
+  app_test::WeftRemoveRecorder weft_;
+  test_util::LoopbackServer server_;
+  std::string picture_;
+};
+
+// The library keeps a request until it is removed, finished or not: the finished download goes
+// at the switch to the next picture, and the last one when the window closes.
+TEST_F(ImageViewLibraryTest, FinishedDownloadIsRemovedAtTheNextPictureAndAtClose) {
+  const int first = ShowServed("/first.png", L"first.png");
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(weft_.removed().empty()) << "the picture shown keeps its request";
+  const int second = ShowServed("/second.png", L"second.png");
+  ASSERT_GT(second, first);
+  EXPECT_EQ(std::vector<int>{first}, weft_.removed());
+
+  Manager()->ShowImage(File(L"second.png"), server_.Url("/second.png"),
+                       velt::UTF8ToUTF16(server_.Url("/second.png")), true, false);
+  PumpFor(30);
+  EXPECT_EQ(std::vector<int>{first}, weft_.removed()) << "the same picture again keeps it";
+
+  DestroyWindow(Form()->GetHWND());
+  PumpFor(30);
+  EXPECT_EQ((std::vector<int>{first, second}), weft_.removed());
+  EXPECT_EQ(-1, Manager()->GetRequestId());
+  EXPECT_EQ(1u, server_.RequestsTo("/first.png").size());
+  EXPECT_EQ(1u, server_.RequestsTo("/second.png").size());
+}
+
+TEST_F(ImageViewLibraryTest, FailedDownloadIsRemovedAtTheNextPicture) {
+  server_.Add("/missing.png", {404, "<html>not found</html>", "text/html"});
+  const std::string url = server_.Url("/missing.png");
+  Manager()->ShowImage(File(L"missing.png"), url, velt::UTF8ToUTF16(url), true, false);
+  const int failed = Manager()->GetRequestId();
+  ASSERT_GT(failed, 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Form()->GetImagePathShown() == ImageViewManager::ErrorImagePath(); }, 10000));
+  EXPECT_TRUE(weft_.removed().empty());
+  const int next = ShowServed("/next.png", L"next.png");
+  ASSERT_GT(next, failed);
+  EXPECT_EQ(std::vector<int>{failed}, weft_.removed());
 }
 
 }  // namespace

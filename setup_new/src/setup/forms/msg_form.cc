@@ -65,12 +65,17 @@ const wchar_t* MsgForm::IconFile(int type) {
 int MsgForm::Show(HWND owner, Callback callback) {
   callback_ = std::move(callback);
   HWND hwnd = ui::WindowImplBase::Create(owner, L"MsgBox", WS_CAPTION | WS_SYSMENU, 0, true, RECT{});
+  if (hwnd == nullptr || !::IsWindow(hwnd)) {
+    // No box (its skin could not be built, no window): its closing, which enables the owner
+    // again, never comes, so the owner must not stay disabled for it.
+    if (owner != nullptr)
+      ::EnableWindow(owner, TRUE);
+    return 1;
+  }
   if (owner != nullptr)
     ::EnableWindow(owner, FALSE);
-  if (hwnd != nullptr && ::IsWindow(hwnd)) {
-    CenterWindow();
-    ::ShowWindow(hwnd, SW_SHOWNORMAL);
-  }
+  CenterWindow();
+  ::ShowWindow(hwnd, SW_SHOWNORMAL);
   return 1;
 }
 

@@ -38,17 +38,45 @@ std::wstring StripArchivePrefix(const std::wstring& path, const std::wstring& pr
   return rest;
 }
 
+bool IsDeviceName(const std::wstring& segment) {
+  // Windows opens a reserved name as its device whatever extension follows it ("nul.txt") and
+  // however its end is padded ("CON .log"), in any case.
+  std::wstring base = segment.substr(0, segment.find(L'.'));
+  while (!base.empty() && base.back() == L' ')
+    base.pop_back();
+  base = velt::ToLowerW(base);
+  static const wchar_t* const kDevices[] = {L"con", L"prn", L"aux", L"nul", L"conin$",
+                                            L"conout$"};
+  for (const wchar_t* device : kDevices) {
+    if (base == device)
+      return true;
+  }
+  if (base.size() == 4 && (base.compare(0, 3, L"com") == 0 || base.compare(0, 3, L"lpt") == 0)) {
+    const wchar_t digit = base[3];
+    // COM1-COM9 and LPT1-LPT9, and the superscript ones Windows treats alike.
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' ||
+           digit == L'\u00b3';
+  }
+  return false;
+}
+
 bool IsSafeArchivePath(const std::wstring& path) {
   if (path.empty())
     return true;
+  if (path.size() > kMaxArchivePathLength)
+    return false;
   if (path[0] == L'\\' || path[0] == L'/' || path.find(L':') != std::wstring::npos)
     return false;
+  size_t segments = 0;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of(L"\\/", start);
     if (end == std::wstring::npos)
       end = path.size();
-    if (path.compare(start, end - start, L"..") == 0)
+    const std::wstring segment = path.substr(start, end - start);
+    if (segment == L".." || IsDeviceName(segment))
+      return false;
+    if (!segment.empty() && ++segments > kMaxArchivePathDepth)
       return false;
     start = end + 1;
   }
@@ -64,7 +92,9 @@ std::wstring ArchivePathMap::Map(const std::wstring& archive_path) {
   if (archive_path.empty())
     return std::wstring();
   if (!IsSafeArchivePath(archive_path)) {
-    VLOGW(LV_ERR, L"unsafe archive path dropped %s", archive_path.c_str());
+    // The name as far as any legal one reaches: a damaged one may be huge.
+    VLOGW(LV_ERR, L"unsafe archive path dropped %s",
+          archive_path.substr(0, kMaxArchivePathLength).c_str());
     return std::wstring();
   }
   const std::wstring path = NormalizeSeparators(archive_path);

@@ -1,7 +1,9 @@
 // Where each payload entry goes. Entries live under one top folder "release"; a small rule table
 // maps archive path prefixes to targets written with path macros. The installer is also the
 // downloaded update package, so an entry name that could leave the install folder (a ".."
-// segment, a drive or stream colon, a leading separator) is dropped, never written.
+// segment, a drive or stream colon, a leading separator) or that Windows opens as a device
+// ("release\nul.txt", "COM1") is dropped, never written; so is one longer or deeper than any
+// path a file of the install folder can have.
 #ifndef SETUP_MAIN_ARCHIVE_PATH_MAP_H_
 #define SETUP_MAIN_ARCHIVE_PATH_MAP_H_
 
@@ -23,7 +25,18 @@ bool IsUnderArchivePrefix(const std::wstring& path, const std::wstring& prefix);
 // The part of `path` after the prefix, without one leading "\".
 std::wstring StripArchivePrefix(const std::wstring& path, const std::wstring& prefix);
 
-// False for a path with a ".." segment, a ':' or a leading separator (either slash).
+// The longest entry name written: no file below a folder can have a longer path (no long-path
+// support is declared), and a name no longer than this can be mapped and created quickly.
+constexpr size_t kMaxArchivePathLength = 259;
+// The most segments an entry name may have (each is a folder level to create).
+constexpr size_t kMaxArchivePathDepth = 32;
+
+// True when the segment (a file or folder name) is a DOS device name: CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, COM1-9, LPT1-9, with any extension, in any case.
+bool IsDeviceName(const std::wstring& segment);
+
+// False for a path with a ".." or device-name segment, a ':' or a leading separator (either
+// slash), longer than kMaxArchivePathLength or with more than kMaxArchivePathDepth segments.
 bool IsSafeArchivePath(const std::wstring& path);
 
 class ArchivePathMap {

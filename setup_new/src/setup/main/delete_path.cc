@@ -32,6 +32,38 @@ bool FolderIsLink(const std::wstring& folder) {
   return IsReparsePoint(::GetFileAttributesW(without_separator.c_str()));
 }
 
+// Attributes SetFileAttributesW takes back; the others describe what an entry is.
+constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool IsReadOnlyEntry(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void SetSettableAttributes(const std::wstring& name, DWORD attributes) {
+  const DWORD settable = attributes & kSettableAttributes;
+  ::SetFileAttributesW(name.c_str(), settable != 0 ? settable : FILE_ATTRIBUTE_NORMAL);
+}
+
+// Runs |remove| on |name|; when that fails on a read-only entry (a file, or a folder, which
+// Windows also refuses to remove), clears the attribute and tries once more. An entry that still
+// cannot go (in use, not empty) gets its attribute back. A link's attributes are never touched:
+// setting them would change its target's.
+template <typename Remove>
+void RemoveClearingReadOnly(const std::wstring& name, DWORD attributes, Remove remove) {
+  if (remove(name.c_str()) || !IsReadOnlyEntry(attributes))
+    return;
+  SetSettableAttributes(name, attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!remove(name.c_str()))
+    SetSettableAttributes(name, attributes);
+}
+
+BOOL DeleteFileEntry(const wchar_t* name) { return ::DeleteFileW(name); }
+BOOL RemoveFolderEntry(const wchar_t* name) { return ::RemoveDirectoryW(name); }
+
 void DeleteFound(const std::wstring& full_name, DWORD attributes, bool files_only) {
   const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (folder && files_only)
@@ -46,10 +78,10 @@ void DeleteFound(const std::wstring& full_name, DWORD attributes, bool files_onl
   }
   if (folder) {
     DeletePathRecursive(full_name + L"\\*.*");
-    ::RemoveDirectoryW(full_name.c_str());
+    RemoveClearingReadOnly(full_name, attributes, RemoveFolderEntry);
     return;
   }
-  ::DeleteFileW(full_name.c_str());
+  RemoveClearingReadOnly(full_name, attributes, DeleteFileEntry);
 }
 
 }  // namespace
@@ -63,7 +95,8 @@ bool DeletePathRecursive(const std::wstring& path) {
   const std::wstring folder =
       last_separator == std::wstring::npos ? std::wstring() : pattern.substr(0, last_separator + 1);
   if (!pattern.empty() && pattern == folder) {
-    ::RemoveDirectoryW(pattern.c_str());
+    const std::wstring named = pattern.substr(0, pattern.size() - 1);
+    RemoveClearingReadOnly(named, ::GetFileAttributesW(named.c_str()), RemoveFolderEntry);
     return true;
   }
   const bool wildcard = pattern.find_first_of(L"*?", folder.size()) != std::wstring::npos;

@@ -21,20 +21,6 @@ const ISzAlloc kAlloc = {SzAlloc, SzFree};
 const ISzAlloc kAllocTemp = {SzAllocTemp, SzFreeTemp};
 constexpr size_t kLookBufferSize = size_t(1) << 14;
 
-// Creates every missing parent folder of `target` ("/"-separated); failures (the drive, folders
-// that exist) are harmless and a real one shows when the file is created. Returns the path with
-// backslashes.
-std::wstring CreateParentFolders(std::wstring target) {
-  for (size_t i = 0; i < target.size(); ++i) {
-    if (target[i] != L'/')
-      continue;
-    target[i] = L'\0';
-    ::CreateDirectoryW(target.c_str(), nullptr);
-    target[i] = L'\\';
-  }
-  return target;
-}
-
 EntryOutcome WriteTarget(const std::wstring& target, const Byte* bytes, size_t size) {
   ScopedKernelHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -76,7 +62,12 @@ int PayloadArchive::Open(const void* data, uint32_t size) {
   look_.realStream = &stream_.vt;
   LookToRead2_INIT(&look_);
   CrcGenerateTable();
-  const SRes result = SzArEx_Open(&db_, &look_.vt, &kAlloc, &kAllocTemp);
+  SRes result = SzArEx_Open(&db_, &look_.vt, &kAlloc, &kAllocTemp);
+  // An archive whose entries have no names (the names are optional in the format) is no
+  // payload: nothing could say where its files go.
+  if (result == SZ_OK && db_.NumFiles != 0 &&
+      (db_.FileNameOffsets == nullptr || db_.FileNames == nullptr))
+    result = SZ_ERROR_ARCHIVE;
   open_ = result == SZ_OK;
   if (!open_) {
     SzArEx_Free(&db_, &kAlloc);
@@ -121,11 +112,7 @@ EntryOutcome PayloadArchive::ExtractEntry(uint32_t index, std::wstring* target) 
   if (SzArEx_Extract(&db_, &look_.vt, index, &block_index_, &block_, &block_size_, &offset,
                      &size, &kAlloc, &kAllocTemp) != SZ_OK)
     return EntryOutcome::kDecodeFailed;
-  for (wchar_t& c : mapped) {
-    if (c == L'\\')
-      c = L'/';
-  }
-  *target = CreateParentFolders(mapped);
+  *target = folders_.MakeParents(mapped);
   const EntryOutcome outcome = WriteTarget(*target, block_ + offset, size);
   if (outcome == EntryOutcome::kWritten && SzBitWithVals_Check(&db_.Attribs, index))
     ::SetFileAttributesW(target->c_str(), db_.Attribs.Vals[index]);

@@ -14,6 +14,7 @@ extern "C" {
 #include <7z.h>
 }
 
+#include "setup/main/parent_folders.h"
 #include "setup/main/payload_file.h"
 
 namespace setup {
@@ -37,7 +38,8 @@ class PayloadArchive {
   PayloadArchive& operator=(const PayloadArchive&) = delete;
 
   // Opens the archive over `size` bytes at `data`, which must outlive this object. SZ_OK (0) or
-  // the decoder's result (SZ_ERROR_UNSUPPORTED 4, SZ_ERROR_MEM 2, SZ_ERROR_CRC 3, ...).
+  // the decoder's result (SZ_ERROR_UNSUPPORTED 4, SZ_ERROR_MEM 2, SZ_ERROR_CRC 3, ...);
+  // SZ_ERROR_ARCHIVE (16) for entries without names.
   int Open(const void* data, uint32_t size);
 
   // Entries, folders included, in archive order.
@@ -60,6 +62,7 @@ class PayloadArchive {
   Byte* block_ = nullptr;
   size_t block_size_ = 0;
   std::vector<UInt16> name_buffer_;
+  ParentFolderMaker folders_;
 };
 
 // The installer's payload resource ("ZIP" 132) of `module`; false when it is missing or empty.

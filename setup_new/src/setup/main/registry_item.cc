@@ -14,22 +14,33 @@ bool RegistryItem::Apply() const {
   if (!root_key)
     return false;
   if (values.empty()) {
-    return remove &&
-           ::RegDeleteKeyExW(root_key, key.c_str(), velt::kRegistryView, 0) == ERROR_SUCCESS;
+    if (!remove)
+      return false;
+    const LSTATUS deleted = ::RegDeleteKeyExW(root_key, key.c_str(), velt::kRegistryView, 0);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;  // absent: deleted
   }
   velt::ScopedRegKey opened;
+  if (remove) {
+    // Values are deleted from the key as it is; a key that is not there has none to delete, and
+    // is not created for it.
+    const LSTATUS status = ::RegOpenKeyExW(root_key, key.c_str(), 0,
+                                           KEY_SET_VALUE | velt::kRegistryView, opened.Receive());
+    if (status == ERROR_FILE_NOT_FOUND)
+      return true;
+    if (status != ERROR_SUCCESS)
+      return false;
+    for (const RegistryValue& value : values)
+      ::RegDeleteValueW(opened.Get(), value.first.c_str());
+    return true;
+  }
   if (::RegCreateKeyExW(root_key, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_SET_VALUE | velt::kRegistryView, nullptr, opened.Receive(),
                         nullptr) != ERROR_SUCCESS)
     return false;
   for (const RegistryValue& value : values) {
-    if (remove) {
-      ::RegDeleteValueW(opened.Get(), value.first.c_str());
-    } else {
-      const DWORD bytes = static_cast<DWORD>((value.first.size() + 1) * sizeof(wchar_t));
-      ::RegSetValueExW(opened.Get(), value.second.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(value.first.c_str()), bytes);
-    }
+    const DWORD bytes = static_cast<DWORD>((value.first.size() + 1) * sizeof(wchar_t));
+    ::RegSetValueExW(opened.Get(), value.second.c_str(), 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(value.first.c_str()), bytes);
   }
   return true;
 }

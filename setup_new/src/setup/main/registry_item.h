@@ -23,7 +23,8 @@ struct RegistryItem {
 
   // Writes (REG_SZ) or deletes the values, or deletes the key (only when it has no sub-keys).
   // True when the key could be opened or created, or the whole-key deletion succeeded; the
-  // results of the single values are not looked at.
+  // results of the single values are not looked at. A deletion of a key or of values whose key
+  // is absent succeeds: what is not there counts as deleted (and no key is created for it).
   bool Apply() const;
 };
 

@@ -106,18 +106,22 @@ std::wstring NormalizeZipPath(const std::wstring& path) {
       ++i;
       continue;
     }
+    // The segment starting at i, with its '/' when one follows (a last segment has none).
+    const size_t slash = text.find(L'/', i);
+    const size_t end = slash == std::wstring::npos ? text.size() : slash + 1;
+    const size_t length = (slash == std::wstring::npos ? text.size() : slash) - i;
     if (text[i] == L'/') {
       text.erase(i, 1);
-    } else if (text.compare(i, 2, L"./") == 0) {
-      text.erase(i, 2);
-    } else if (text.compare(i, 3, L"../") == 0) {
-      // Drop "../" with the segment before it (the one that ends at i - 1).
+    } else if (length == 1 && text[i] == L'.') {
+      text.erase(i, end - i);
+    } else if (length == 2 && text.compare(i, 2, L"..") == 0) {
+      // Drop ".." with the segment before it (the one that ends at i - 1).
       size_t start = 0;
       if (i >= 2) {
-        const size_t slash = text.rfind(L'/', i - 2);
-        start = slash == std::wstring::npos ? 0 : slash + 1;
+        const size_t previous = text.rfind(L'/', i - 2);
+        start = previous == std::wstring::npos ? 0 : previous + 1;
       }
-      text.erase(start, i + 3 - start);
+      text.erase(start, end - start);
       i = start;
     } else {
       ++i;

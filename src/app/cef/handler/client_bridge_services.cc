@@ -9,6 +9,7 @@
 #include "app/service/setting_service.h"
 #include "app/utils/app_util.h"
 #include "app/utils/feedback_upload.h"
+#include "app/utils/program_path.h"
 #include "app/utils/server_conf.h"
 #include "app/voip/voip_manager.h"
 #include "app/window/app_setting_form.h"
@@ -17,7 +18,6 @@
 #include "app/window/tray_icon.h"
 #include "app/window/tray_menu.h"
 #include "app/window/windows_manager.h"
-#include "base/file/file_util.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "uikit/image_view/image_view_manager.h"
@@ -64,7 +64,7 @@ class ClientServices : public BridgeServices {
   HWND GetForegroundWindow() override { return ::GetForegroundWindow(); }
   void PlayNewMessageSound() override {
     // The file holds WAVE data despite its name.
-    const std::wstring file = velt::GetCurrentModuleDirectory() + L"res\\new_msg_come.mp3";
+    const std::wstring file = ProgramPath(L"res\\new_msg_come.mp3");
     ::PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
   }
   void ShowNotice(const std::string& rurl, const Json::Value& params, int show_ms) override {

@@ -1,17 +1,16 @@
 #include "app/cef/handler/sender_check_handler.h"
 
+#include "app/utils/program_path.h"
 #include "app/utils/server_conf.h"
 #include "app/utils/trusted_sender.h"
 #include "app/utils/url_redact.h"
-#include "base/file/file_util.h"
 #include "base/log/log.h"
 
 namespace orbanel_cef {
 
 bool IsTrustedBridgeSender(const std::string& url) {
   ServerConf* conf = ServerConf::GetInstance();
-  return IsTrustedPageAddress(url, conf->GetHost(), conf->GetTrustedHosts(),
-                              velt::GetCurrentModuleDirectory() + L"res\\web\\html\\");
+  return IsTrustedPageAddress(url, conf->GetHost(), conf->GetTrustedHosts(), LocalPagesDir());
 }
 
 bool SenderCheckHandler::OnQuery(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

@@ -78,7 +78,8 @@ bool Combo::AfterRemove(int index) {
   Reindex(index, GetCount() - 1);
   if (index == current_) {
     current_ = -1;
-    const int nearest = FindSelectable(index - 1 >= 0 ? index - 1 : 0, false);
+    // The item that took the removed one's place, else the nearest one before it.
+    const int nearest = FindSelectable(index, false);
     if (nearest >= 0)
       SelectItem(nearest, false, false);
   } else if (index < current_) {
