@@ -55,8 +55,9 @@ def test_the_pin_is_the_one_the_build_reports(shipped):
 @pytest.mark.parametrize("name", PAYLOAD_PROGRAMS)
 def test_every_installed_program_is_signed_by_the_same_signer(shipped, name):
     installer, release = shipped
-    assert signer_certificate_sha256(os.path.join(release, name)) == \
-        signer_certificate_sha256(installer)
+    signer = signer_certificate_sha256(installer)
+    assert signer is not None, "tessalysetup.exe carries no intact signature"
+    assert signer_certificate_sha256(os.path.join(release, name)) == signer
 
 
 def test_a_changed_byte_breaks_the_signature(shipped, tmp_path):
