@@ -9,6 +9,8 @@ if(TARGET tessaly_app_core)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/program_path_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_user_data_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app_util_test.cc LIBS tessaly_app_core)
+  tessaly_add_test(NAME app_local_update_test
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/local_update_test.cc LIBS tessaly_app_core)
   tessaly_add_test(NAME app_setting_service_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/setting_service_test.cc LIBS tessaly_app_core)
   # A second process that holds the settings database locked.

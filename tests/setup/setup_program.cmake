@@ -71,3 +71,10 @@ target_compile_definitions(setup_older_list_window_test PRIVATE
 tessaly_add_test(NAME setup_program_resources_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_program_resources_test.cc LIBS version)
 add_dependencies(setup_program_resources_test tessalysetup)
+# The installer's window on its progress page, checked in its pixels.
+tessaly_add_test(NAME setup_progress_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup_progress_window_test.cc LIBS setup_forms GUI)
+target_include_directories(setup_progress_window_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
+target_compile_definitions(setup_progress_window_test PRIVATE
+  "SETUP_RES_DIR=L\"${CMAKE_SOURCE_DIR}/setup_new/src/setup/res/\""
+  TESSALY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")

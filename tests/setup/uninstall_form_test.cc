@@ -14,6 +14,7 @@
 #include "base/thread/thread_registry.h"
 #include "base/util/at_exit.h"
 #include "ui/control/label.h"
+#include "progress_bar_pixels.h"
 #include "skin_ui_thread.h"
 
 namespace uninstall {
@@ -89,6 +90,33 @@ TEST_F(UninstallFormTest, PagesFollowTheUninstall) {
   EXPECT_TRUE(Visible(L"setup_3"));
   EXPECT_FALSE(Visible(L"setup_2"));
   EXPECT_TRUE(Visible(L"caption_btn"));
+}
+
+// The bar on the progress page covers its share of the track in the window's pixels (saved to
+// <build>/screenshots/uninstall_progress_<percent>.png).
+TEST_F(UninstallFormTest, ProgressBarFillsItsShareOfTheTrack) {
+  RunOnUi([this] { form_->StartUninstall(); });
+  for (int percent : {40, 100}) {
+    SCOPED_TRACE(percent);
+    RunOnUi([&] { form_->SetProgress(static_cast<unsigned>(percent)); });
+    Settle();
+    RECT bar{};
+    RECT page{};
+    bool saved = false;
+    int filled = 0;
+    RunOnUi([&] {
+      ::InvalidateRect(hwnd_, nullptr, FALSE);
+      ::UpdateWindow(hwnd_);
+      bar = form_->FindControl(std::wstring(L"progress"))->GetPos();
+      page = form_->FindControl(std::wstring(L"setup_2"))->GetPos();
+      saved = setup_test::SaveScreenshot(form_, L"uninstall_progress_" + std::to_wstring(percent));
+      filled = setup_test::FilledWidth(form_, bar);
+    });
+    EXPECT_TRUE(saved);
+    const int width = bar.right - bar.left;
+    ASSERT_GE(width * 2, page.right - page.left) << "the track runs across the page, not " << width;
+    EXPECT_NEAR(filled, width * percent / 100, 2);
+  }
 }
 
 // While files are being deleted (0 < base < 100) only the window's own closes (cancel, Esc:

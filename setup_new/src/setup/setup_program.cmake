@@ -33,3 +33,6 @@ add_dependencies(tessalysetup setup_archives)
 target_compile_options(tessalysetup PRIVATE ${TESSALY_WARNINGS})
 target_link_libraries(tessalysetup PRIVATE setup_forms)
 target_link_options(tessalysetup PRIVATE -municode)
+# Signed after every link with the certificate whose hash the client pins: an update runs only
+# when it is this build's installer.
+tessaly_sign_target(tessalysetup)

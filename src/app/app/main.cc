@@ -131,10 +131,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
 #endif
   ::SetUnhandledExceptionFilter(&CrashExceptionFilter);
   ReadSwitches();
-  if (g_after_update) {
-    velt::RemoveFile(GetUserFilePath(kUserFileUpdateFlag));
-    velt::RemoveFile(GetUserFilePath(kUserFileUpdateInstaller));
-  }
+  if (g_after_update) DeleteUpdateFilesAfterUpdate();
   InitLog();
 
   CefMainArgs args(instance);

@@ -61,6 +61,19 @@ void DeleteUpdateFiles() {
   velt::RemoveFile(GetUserFilePath(kUserFileUpdateInstaller));
 }
 
+void DeleteUpdateFilesAfterUpdate(int wait_ms) {
+  velt::RemoveFile(GetUserFilePath(kUserFileUpdateFlag));
+  const std::wstring installer = GetUserFilePath(kUserFileUpdateInstaller);
+  constexpr int kRetryMs = 100;
+  for (int waited = 0;; waited += kRetryMs) {
+    if (::DeleteFileW(installer.c_str())) return;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || waited >= wait_ms)
+      return;
+    ::Sleep(kRetryMs);
+  }
+}
+
 int ReadUpdateFlagVersion() {
   std::string text;
   if (!velt::ReadWholeFile(GetUserFilePath(kUserFileUpdateFlag), text)) return 0;

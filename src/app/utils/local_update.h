@@ -31,6 +31,11 @@ bool StartVerifiedInstaller(std::string& reason);
 // Deletes the downloaded installer and its "update_flag".
 void DeleteUpdateFiles();
 
+// Deletes both at the first start after an update ("/afterupdate=1"). The installer that started
+// this client is "update.exe" itself and is still ending; a running program's file cannot be
+// deleted, so the deletion is tried again for up to |wait_ms| until that process has gone.
+void DeleteUpdateFilesAfterUpdate(int wait_ms = 10000);
+
 // The version code in "update_flag" (its leading number, 0 without one or without the file).
 int ReadUpdateFlagVersion();
 

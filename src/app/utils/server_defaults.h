@@ -1,6 +1,8 @@
 #ifndef APP_UTILS_SERVER_DEFAULTS_H_
 #define APP_UTILS_SERVER_DEFAULTS_H_
 
+#include "app/utils/update_signer.h"
+
 // Built-in server addresses, used when the program folder carries no configuration files.
 // They are kept together here so that a build for another site changes one file. All of them
 // lie under the reserved ".example" domain: a build that ships without configuration files
@@ -54,9 +56,11 @@ inline constexpr char kIpLookupAddress[] = "https://ip.corvane.example/if/box";
 
 // SHA-256 (hexadecimal) of the certificate that signs our installer. A downloaded "update.exe"
 // runs only when its Authenticode signature holds and its signer certificate has this hash;
-// empty means no downloaded installer is trusted. A release build sets it, or the program
-// folder's "server_conf.json" does with "updateSignerSha256".
-inline constexpr char kUpdateSignerSha256[] = "";
+// empty means no downloaded installer is trusted. The build fills it in with the certificate it
+// signs its own installer with (cmake/code_signing.cmake), so a client trusts exactly the
+// installers built beside it; the program folder's "server_conf.json" can set another with
+// "updateSignerSha256".
+inline constexpr char kUpdateSignerSha256[] = TESSALY_UPDATE_SIGNER_SHA256;
 
 }  // namespace server_defaults
 

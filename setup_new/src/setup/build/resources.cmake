@@ -1,5 +1,6 @@
 # The installer's resources: the payload "ZIP" 132 (a 7z archive of the client's files under
-# "release/": the folders themes/, lang/ and res/ and the shipped programs and libraries), the skin archive "ZIP" 133 (a ZIP of res/) and the icon, in the object library
+# "release/": the folders themes/, lang/ and res/ and the shipped programs and libraries, signed),
+# the skin archive "ZIP" 133 (a ZIP of res/) and the icon, in the object library
 # setup_resources that the setup programs link.
 #
 # A shipped program joins the payload with
@@ -22,9 +23,13 @@ foreach(folder IN LISTS PAYLOAD_FOLDERS)
        ${PAYLOAD_STAGE}/release/${folder})
 endforeach()
 get_property(payload_targets GLOBAL PROPERTY TESSALY_PAYLOAD_TARGETS)
+# Each program and library is signed in the stage (cmake/code_signing.cmake), so the payload
+# installs signed files and the build's own outputs stay as linked.
 set(copy_programs)
 foreach(t IN LISTS payload_targets)
   list(APPEND copy_programs COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${t}> ${PAYLOAD_STAGE}/release/)
+  list(APPEND copy_programs COMMAND ${TESSALY_SIGN_COMMAND}
+       ${PAYLOAD_STAGE}/release/$<TARGET_FILE_NAME:${t}>)
 endforeach()
 
 add_custom_command(OUTPUT ${PAYLOAD_7Z}
@@ -33,7 +38,7 @@ add_custom_command(OUTPUT ${PAYLOAD_7Z}
   ${copy_folders}
   ${copy_programs}
   COMMAND ${MAKE_PAYLOAD} ${PAYLOAD_7Z} ${PAYLOAD_STAGE}
-  DEPENDS ${PAYLOAD_DATA} ${payload_targets} ${MAKE_PAYLOAD}
+  DEPENDS ${PAYLOAD_DATA} ${payload_targets} ${MAKE_PAYLOAD} ${TESSALY_SIGN_CERT_FILE}
   COMMENT "Packing the installer payload"
   VERBATIM)
 
