@@ -13,8 +13,12 @@
 #include "ui/control/older/list_label_element.h"
 #include "ui/core/state_image.h"
 #include "ui_window_test_util.h"
+#include "window_pixels.h"
 
 namespace {
+
+using setup_test::PixelAt;
+using setup_test::SaveScreenshot;
 
 using ui_window_test::OpenWindow;
 using ui_window_test::PumpFor;
@@ -40,24 +44,7 @@ void AddColors() {
     ui::GlobalResources::AddTextColor(c.name, c.value);
 }
 
-// Pixel (x, y) of the window's off-screen picture (bottom-up rows, BGRA), opaque.
-DWORD PixelAt(ui::Window* window, int x, int y) {
-  ::GdiFlush();
-  const SIZE size = window->GetOffscreenSize();
-  const BYTE* p = window->GetOffscreenBits() +
-                  (static_cast<size_t>(size.cy - 1 - y) * size.cx + x) * 4;
-  return 0xff000000u | (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[1]) << 8) | p[0];
-}
 
-bool SaveScreenshot(ui::Window* window, const std::wstring& name) {
-  std::wstring folder = L"Z:";
-  for (const char* p = TESSALY_SCREENSHOT_DIR; *p != '\0'; ++p)
-    folder += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  ::CreateDirectoryW(folder.c_str(), nullptr);
-  const SIZE size = window->GetOffscreenSize();
-  return ui_test::SavePng(folder + L"\\" + name + L".png", size.cx, size.cy,
-                          [window](int x, int y) { return PixelAt(window, x, y); });
-}
 
 // Pixels of |row| (inside the list's border) whose colour is within |tolerance| of |color|.
 int CountNear(ui::Window* window, const RECT& row, DWORD color, int tolerance) {
