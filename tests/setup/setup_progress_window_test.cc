@@ -42,15 +42,7 @@ class SetupProgressWindowTest : public ::testing::Test {
     thread_.Stop();
   }
 
-  void RunOnUi(std::function<void()> task) {
-    HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ASSERT_TRUE(velt::ThreadRegistry::PostTask(velt::kThreadUI, [&]() {
-      task();
-      ::SetEvent(done);
-    }));
-    EXPECT_EQ(::WaitForSingleObject(done, 10000), WAIT_OBJECT_0);
-    ::CloseHandle(done);
-  }
+  void RunOnUi(std::function<void()> task) { EXPECT_TRUE(setup::RunOnUiAndWait(task)); }
   // Lets thread 1 finish the page change's animations and paint.
   void Settle() {
     for (int i = 0; i < 10; ++i) {

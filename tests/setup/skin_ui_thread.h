@@ -3,6 +3,9 @@
 #ifndef TESTS_SETUP_SKIN_UI_THREAD_H_
 #define TESTS_SETUP_SKIN_UI_THREAD_H_
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 #include "base/thread/framework_thread.h"
@@ -30,6 +33,19 @@ class SkinUiThread : public velt::FrameworkThread {
  private:
   const std::wstring res_dir_;
 };
+
+// Runs |task| on thread 1 and waits for it (10 s at most); false when thread 1 has ended or the
+// task did not finish in time.
+inline bool RunOnUiAndWait(const std::function<void()>& task) {
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool ran = velt::ThreadRegistry::PostTask(velt::kThreadUI, [&]() {
+    task();
+    ::SetEvent(done);
+  });
+  ran = ran && ::WaitForSingleObject(done, 10000) == WAIT_OBJECT_0;
+  ::CloseHandle(done);
+  return ran;
+}
 
 }  // namespace setup
 

@@ -43,16 +43,7 @@ class UninstallFormTest : public ::testing::Test {
   }
 
   // Runs |task| on thread 1 and waits for it; false when thread 1 has ended.
-  bool RunOnUi(std::function<void()> task) {
-    HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool ran = velt::ThreadRegistry::PostTask(velt::kThreadUI, [&]() {
-      task();
-      ::SetEvent(done);
-    });
-    ran = ran && ::WaitForSingleObject(done, 10000) == WAIT_OBJECT_0;
-    ::CloseHandle(done);
-    return ran;
-  }
+  bool RunOnUi(std::function<void()> task) { return setup::RunOnUiAndWait(task); }
   void Settle() {
     for (int i = 0; i < 5 && RunOnUi([] {}); ++i)
       ::Sleep(50);
