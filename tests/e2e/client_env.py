@@ -53,17 +53,22 @@ def prefix_local_app_data():
 
 
 class ProgramFolder:
-    """A fresh program folder and user-data folder for one test."""
+    """A fresh program folder and user-data folder for one test.
 
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="tessaly-e2e-")
+    |root| keeps the program folder in that folder instead of a temporary one (made afresh);
+    |prefix_user_data| leaves the user data where the shipped client keeps it, in the prefix,
+    as it is (run.sh's demo: the saved domain and settings of a person's runs stay)."""
+
+    def __init__(self, root=None, prefix_user_data=False):
+        self.root = root or tempfile.mkdtemp(prefix="tessaly-e2e-")
         self.program_dir = os.path.join(self.root, "program")
         # Without the hook the client keeps its data where the shipped one does: these tests
         # then run one at a time in that prefix.
-        self.own_appdata = has_test_hooks()
+        self.own_appdata = has_test_hooks() and not prefix_user_data
         self.appdata_dir = (os.path.join(self.root, "appdata") if self.own_appdata
                             else prefix_local_app_data())
         bin_dir = os.path.join(build_dir(), "bin")
+        shutil.rmtree(self.program_dir, ignore_errors=True)
         os.makedirs(self.program_dir)
         shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
         for name in os.listdir(bin_dir):
@@ -74,9 +79,9 @@ class ProgramFolder:
             if os.path.isdir(src):
                 os.symlink(src, os.path.join(self.program_dir, assets))
         self.user_data = os.path.join(self.appdata_dir, "Corvane", "Tessaly")
-        if not self.own_appdata:
+        if not self.own_appdata and not prefix_user_data:
             shutil.rmtree(self.user_data, ignore_errors=True)
-        os.makedirs(self.user_data)
+        os.makedirs(self.user_data, exist_ok=True)
         self.recorder_file = os.path.join(self.root, "recorded.txt")
         self.probe_file = os.path.join(self.root, "probe.txt")
         self.handover_file = os.path.join(self.root, "handover.txt")
@@ -87,12 +92,14 @@ class ProgramFolder:
         return os.path.join(self.program_dir, CLIENT_EXE)
 
     def env(self):
-        return {
-            "TESSALY_TEST_LOCALAPPDATA": windows_path(self.appdata_dir) + "\\",
+        env = {
             "TESSALY_RECORDER_FILE": windows_path(self.recorder_file),
             "TESSALY_PROBE_FILE": windows_path(self.probe_file),
             "TESSALY_HANDOVER_FILE": windows_path(self.handover_file),
         }
+        if self.own_appdata:
+            env["TESSALY_TEST_LOCALAPPDATA"] = windows_path(self.appdata_dir) + "\\"
+        return env
 
     # Seeding.
     def server_conf(self, conf):
