@@ -43,7 +43,8 @@ need wine-prefix "$root/scripts/wine-prefix.sh"
 
 trap stop_session EXIT
 # Ends the run on Ctrl+C or kill, which also ends the screenshot loop and the virtual screen.
-trap 'exit 130' INT TERM
+# The demo goes first, so that it does not report the client's end as its own.
+trap '[ -z "${demo_pid:-}" ] || kill "$demo_pid" 2>/dev/null; exit 130' INT TERM
 
 # client_window_shown: true once a window of the client's is mapped on the screen.
 client_window_shown() {
@@ -99,8 +100,9 @@ if [ $demo -eq 1 ]; then
   # Waited for in the background, so that Ctrl+C or a kill ends the run at once.
   TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -u "$root/scripts/run_demo.py" \
     --build-dir "$BUILD_DIR" --shots "${SCREENSHOT%.png}" --saved-domain "$demo_dir/saved-domain" &
-  SESSION_PIDS+=($!)
-  wait $!
+  demo_pid=$!
+  SESSION_PIDS+=($demo_pid)
+  wait $demo_pid
   exit $?
 fi
 if [ -f "$demo_dir/saved-domain" ] && cmp -s "$demo_dir/saved-domain" "$user_data/domain_cof"; then

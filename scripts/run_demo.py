@@ -203,7 +203,7 @@ class Scene:
         kind, answer = self.ask({"type": "voip", "fn": "login",
                                  "params": {"voipUser": "agent" + AGENT["uid"],
                                             "voipPwd": "demo-password", "voipKey": "demo-key"}})
-        say("    voip.login -> %s %s" % (kind, answer or ""))
+        say("    voip.login -> %s" % (kind if kind == "success" else "%s %s" % (kind, answer)))
         self.voip = kind == "success"
         self.screenshot("login")
 
@@ -211,9 +211,14 @@ class Scene:
         self.step("new-message", "a visitor writes: a notice with sound, the tray icon blinks")
         kind, answer = self.ask({"type": "notify", "fn": "showNotification", "params": {
             "title": "访客 1042", "options": {"rurl": "chat/1042",
-                                              "body": "你好，我的订单还没有发货，能帮我查一下吗？"}}})
+                                              "body": "你好，我的订单三天了还没有发货。"}}})
         say("    notify.showNotification -> %s %s" % (kind, answer))
         self.wait_for(lambda: self.windows("NoticeWnd"), "the notice")
+        # What the client did about it (sound played, notice shown, tray blinking and taskbar
+        # flashing for tip:1), in its own words.
+        said = [line for line in self.folder.log().splitlines() if "[api]notify.call" in line]
+        if said:
+            say("    the client logged: %s" % said[-1].split("] ", 1)[-1])
         self.screenshot("new-message")
 
     def incoming_call(self):
