@@ -58,10 +58,11 @@ client_window_shown() {
 # save_screenshots: the whole virtual screen into $SCREENSHOT (written aside and renamed, so a
 # viewer never reads half a file): first once the client's window is up and has had a moment to
 # paint (before that the screen is black), then every few seconds.
-# Its pauses are waited for in the background, so that stopping it stops them too.
+# Its pauses are waited for in the background, so that stopping it (or Ctrl+C, which reaches
+# this subshell too) stops them too.
 save_screenshots() {
   local waited=0 nap=
-  trap '[ -z "$nap" ] || kill "$nap" 2>/dev/null; exit 0' TERM
+  trap '[ -z "$nap" ] || kill "$nap" 2>/dev/null; exit 0' INT TERM
   pause() { sleep "$1" & nap=$!; wait "$nap"; nap=; }
   while ! client_window_shown && [ $waited -lt 600 ]; do
     pause 0.5; waited=$((waited + 1))

@@ -16,7 +16,6 @@ Run by scripts/run.sh with the Wine environment set up; prints "demo: ..." lines
 import argparse
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +26,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from client_env import ProgramFolder  # noqa: E402
 from harness import FakeServer, ProgramError, TelsdkControl  # noqa: E402
+# The whole-program tests' own ways of playing the page, so the demo plays it as they do.
+from test_client_bridge import ask  # noqa: E402
+from test_client_program import wait_for  # noqa: E402
+from test_client_voip import call_events  # noqa: E402
 
 WM_CLOSE = 0x0010
 WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK = 0x200, 0x201, 0x202, 0x203
@@ -109,14 +112,12 @@ class Scene:
         self.step_count = 0
 
     # What the page does.
-    def ask(self, request, wait=STEP_TIMEOUT):
+    def ask(self, request):
         """The page's query; its answer ("success", text) or ("failure", code)."""
-        mark = self.p.mark()
-        call = self.p.command("query", browser=1, frame="main", request=json.dumps(request),
-                              persistent=False)["call"]
-        e = self.p.wait_event(lambda e: e.get("event") == "PageCallback" and e.get("call") == call,
-                              timeout=wait, start=mark)
-        return (e["kind"], e["response"] if e["kind"] == "success" else e["code"])
+        answer = ask(self.p, request, wait=STEP_TIMEOUT)
+        if answer is None:
+            raise ProgramError("no answer to %s" % json.dumps(request))
+        return answer
 
     def ask_later(self, request):
         """The page's query whose answer comes later: its call number."""
@@ -128,27 +129,12 @@ class Scene:
                           and e.get("browser") == 1 and not e["args"]["isLoading"],
                           timeout=STEP_TIMEOUT, start=start)
 
-    def heard(self, function, start):
-        """What the client called of the page's window._nativeApi.<function> since |start|."""
-        out = []
-        for e in self.p.named("CefFrame::ExecuteJavaScript", start=start):
-            m = re.fullmatch(r"window\._nativeApi\.%s\('(.*)'\);" % function, e["args"]["code"])
-            if m:
-                out.append(json.loads(m.group(1)))
-        return out
-
     def windows(self, window_class):
         return [w for w in self.p.command("find_windows", **{"class": window_class})
                 if w["visible"]]
 
     def wait_for(self, check, what):
-        deadline = time.time() + STEP_TIMEOUT
-        while time.time() < deadline:
-            value = check()
-            if value:
-                return value
-            time.sleep(0.2)
-        raise ProgramError("%s did not happen within %d s" % (what, STEP_TIMEOUT))
+        return wait_for(check, timeout=STEP_TIMEOUT, what=what)
 
     def settle(self):
         """Returns once the UI thread has handled what was posted to it before (a query the
@@ -230,7 +216,7 @@ class Scene:
         self.sdk.connect()
         mark = self.p.mark()
         self.sdk.incoming("demo-call-1", caller=CALLER["number"], nickname=CALLER["nickname"])
-        ringing = self.wait_for(lambda: [e for e in self.heard("notifyCallEvent", mark)
+        ringing = self.wait_for(lambda: [e for e in call_events(self.p, mark)
                                          if e.get("eventType") == "ringing"], "the ringing event")
         say("    the page heard: %s" % json.dumps(ringing[0], ensure_ascii=False))
         kind, _ = self.ask({"type": "voip", "fn": "acceptCall", "params": {"callID": "demo-call-1"}})
@@ -302,7 +288,7 @@ def main():
         f.write(scene.site.domain)
     try:
         code = scene.run()
-    except ProgramError as error:
+    except (ProgramError, AssertionError) as error:
         say("the scene stopped: %s" % error)
         if scene.p is None:
             return 1

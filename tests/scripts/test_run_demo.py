@@ -57,10 +57,14 @@ def test_a_stopped_demo_run_leaves_no_process_behind(stop):
     reader.start()
     prefix = os.path.join(build, "run-wineprefix")
     try:
+        # The demo site loaded, and the first screenshot of the screen saved: the screenshot loop
+        # is in its pause between two.
+        shot = os.path.join(build, "run-screen.png")
         deadline = time.time() + 300  # a first run makes its prefix
-        while not any(line.startswith(LOADED) for line in lines):
+        while not (any(line.startswith(LOADED) for line in lines) and os.path.exists(shot)):
             assert proc.poll() is None and time.time() < deadline, "".join(lines)
             time.sleep(0.2)
+        time.sleep(0.5)
         assert _run_processes(proc.pid, prefix), "no process of the run seen while it runs"
         if stop == "ctrl-c":
             os.killpg(proc.pid, signal.SIGINT)
@@ -71,7 +75,9 @@ def test_a_stopped_demo_run_leaves_no_process_behind(stop):
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait(10)
-    deadline = time.time() + 10
+    # What the run started has ended by the time the script has; Wine's processes may take a
+    # moment after their server.
+    deadline = time.time() + 2
     while _run_processes(proc.pid, prefix) and time.time() < deadline:
         time.sleep(0.2)
     assert _run_processes(proc.pid, prefix) == [], "".join(lines)
