@@ -113,9 +113,16 @@ def box_text(box):
             and w["title"]]
 
 
-def tray_icons():
-    """The icons in Wine's notification area (one window each)."""
-    return [w for w in list_windows() if w["class"] == "__wine_tray_icon"]
+def quit_steps_traced(trace):
+    """What the client's own trace of Wine (its notification-area and MCI channels) shows of
+    the quit: whether the tray icon was deleted and whether the sound window was destroyed."""
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    icon_deleted = any(re.search(r"Shell_NotifyIconW dwMessage = 2\b", line) for line in lines)
+    created = [re.search(r"MCIWndProc ([0-9A-Fa-f]+) ", line) for line in lines]
+    windows = {m.group(1) for m in created if m}
+    destroyed = {w for w in windows for line in lines if "MCIWndProc %s 0002 " % w in line}
+    return icon_deleted, len(windows) == 1 and destroyed == windows
 
 
 @needs_test_hooks  # the microphone count for the VoIP log-in
@@ -123,14 +130,21 @@ def test_exit_from_the_tray_menu_asks_logs_out_and_ends_clean(server, folder):  
     sdk = TelsdkControl()
     env = {"TESSALY_TEST_AUDIO_CAPTURE_DEVICES": "1"}
     env.update(sdk.env())
-    p = start_on_site(server, folder, settings={"minTray": 1}, env=env)
+    # Wine's trace of the tray and the sound window, in the client's standard error.
+    env["WINEDEBUG"] = "trace+systray,trace+mci"
+    trace = os.path.join(folder.root, "wine-trace.txt")
+    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
     domain = server.url("").rstrip("/")
+    folder.domain(domain)
+    folder.settings({"minTray": 1})
+    p = folder.start(env=env, stderr_path=trace)
+    p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
+                 and not e["args"]["isLoading"], timeout=30)
     login = {"type": "voip", "fn": "login",
              "params": {"voipUser": "agent7", "voipPwd": "pw", "voipKey": "key"}}
     assert ask(p, login) == ("success", "")
     sdk.connect()
     sdk.close()
-    icons_before = tray_icons()
 
     # With "minTray" on, closing the window only hides it.
     hide_to_tray(p)
@@ -174,8 +188,8 @@ def test_exit_from_the_tray_menu_asks_logs_out_and_ends_clean(server, folder):  
     assert "[voip]no inited before" not in log
     with open(folder.user_path("voip.log"), encoding="utf-8", errors="replace") as f:
         assert "TELSDK_UnInitialize" in f.read()
-    # The tray icon went with the client.
-    assert len(tray_icons()) == len(icons_before) - 1
+    # The client itself took its tray icon away and its sound window went.
+    assert quit_steps_traced(trace) == (True, True)
 
 
 DUMP = "20240102_030405.dmp"
