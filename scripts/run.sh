@@ -38,6 +38,15 @@ elif ! answer=$(timeout 10 xdpyinfo -display "$DISPLAY" 2>&1 >/dev/null); then
   exit 1
 fi
 
+# One run of a build folder at a time: two would build at once and share the prefix, and the end
+# of one would end the other's client. The lock is held until the last process of the run ends.
+mkdir -p "$BUILD_DIR" || exit 1
+exec {run_lock}>"$BUILD_DIR/run.lock"
+if ! flock -n "$run_lock"; then
+  echo "run: another run.sh of $BUILD_DIR is running; waiting for its end"
+  flock "$run_lock"
+fi
+
 need build "$root/scripts/build.sh"
 need wine-prefix "$root/scripts/wine-prefix.sh"
 

@@ -1,7 +1,7 @@
 """run.sh's demo on a virtual screen of its own: stopped by Ctrl+C (SIGINT to the whole process
 group, as a terminal sends it) or by a kill of the script (SIGTERM) once the demo site is loaded,
 it leaves no process of the run behind: no Wine program, wineserver, Xvfb, demo server or
-screenshot loop."""
+screenshot loop. A second run of the same build folder waits for the first one's end."""
 import os
 import signal
 import subprocess
@@ -12,6 +12,7 @@ import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LOADED = "demo: the demo site is loaded:"
+WAITING = "run: another run.sh of"
 
 
 def _build():
@@ -42,42 +43,72 @@ def _run_processes(session, prefix):
     return found
 
 
+class Run:
+    """run.sh started as from a terminal of its own (a session and process group), no DISPLAY."""
+
+    def __init__(self, build):
+        env = {"PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"),
+               "BUILD_DIR": build}
+        self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh")], cwd=ROOT, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        self.lines = []
+        threading.Thread(target=lambda: self.lines.extend(self.proc.stdout), daemon=True).start()
+
+    def wait_line(self, start, also=lambda: True, timeout=300):  # a first run makes its prefix
+        deadline = time.time() + timeout
+        while not (any(line.startswith(start) for line in self.lines) and also()):
+            assert self.proc.poll() is None and time.time() < deadline, "".join(self.lines)
+            time.sleep(0.2)
+
+    def end(self):
+        """After a failure: the run's own ending first (it ends its Wine programs through their
+        server), then whatever is left of its process group."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                pass
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(10)
+
+
 @pytest.mark.parametrize("stop", ["ctrl-c", "kill"])
 def test_a_stopped_demo_run_leaves_no_process_behind(stop):
     build = _build()
     if not os.path.exists(os.path.join(build, "bin", "tessaly.exe")):
         pytest.skip("the client is not built")
-    env = {"PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"),
-           "BUILD_DIR": build}
-    proc = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh")], cwd=ROOT, env=env,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True, start_new_session=True)
-    lines = []
-    reader = threading.Thread(target=lambda: lines.extend(proc.stdout), daemon=True)
-    reader.start()
     prefix = os.path.join(build, "run-wineprefix")
+    shot = os.path.join(build, "run-screen.png")
+    runs = [Run(build)]
     try:
         # The demo site loaded, and the first screenshot of the screen saved: the screenshot loop
         # is in its pause between two.
-        shot = os.path.join(build, "run-screen.png")
-        deadline = time.time() + 300  # a first run makes its prefix
-        while not (any(line.startswith(LOADED) for line in lines) and os.path.exists(shot)):
-            assert proc.poll() is None and time.time() < deadline, "".join(lines)
-            time.sleep(0.2)
+        runs[0].wait_line(LOADED, also=lambda: os.path.exists(shot))
         time.sleep(0.5)
-        assert _run_processes(proc.pid, prefix), "no process of the run seen while it runs"
-        if stop == "ctrl-c":
-            os.killpg(proc.pid, signal.SIGINT)
+        assert _run_processes(runs[0].proc.pid, prefix), "no process of the run seen while it runs"
+        if stop == "kill":
+            # A second run of this build folder waits, and goes on once the first has ended.
+            runs.append(Run(build))
+            runs[1].wait_line(WAITING, timeout=60)
+            runs[0].proc.send_signal(signal.SIGTERM)
+            assert runs[0].proc.wait(30) != 0
+            runs[1].wait_line(LOADED)
+            runs[1].proc.send_signal(signal.SIGTERM)
         else:
-            proc.send_signal(signal.SIGTERM)
-        assert proc.wait(30) != 0
+            os.killpg(runs[0].proc.pid, signal.SIGINT)
+        assert runs[-1].proc.wait(30) != 0
     finally:
-        if proc.poll() is None:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait(10)
-    # What the run started has ended by the time the script has; Wine's processes may take a
+        for run in runs:
+            run.end()
+    # What a run started has ended by the time its script has; Wine's processes may take a
     # moment after their server.
     deadline = time.time() + 2
-    while _run_processes(proc.pid, prefix) and time.time() < deadline:
+    left = lambda: [p for run in runs for p in _run_processes(run.proc.pid, prefix)]  # noqa: E731
+    while left() and time.time() < deadline:
         time.sleep(0.2)
-    assert _run_processes(proc.pid, prefix) == [], "".join(lines)
+    assert left() == [], "".join(runs[-1].lines)
