@@ -43,7 +43,8 @@ fi
 mkdir -p "$BUILD_DIR" || exit 1
 exec {run_lock}>"$BUILD_DIR/run.lock"
 if ! flock -n "$run_lock"; then
-  echo "run: another run.sh of $BUILD_DIR is running; waiting for its end"
+  echo "run: another run.sh of $BUILD_DIR is running (or what it started still runs); waiting" \
+       "for its end"
   flock "$run_lock"
 fi
 

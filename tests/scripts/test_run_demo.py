@@ -1,7 +1,9 @@
 """run.sh's demo on a virtual screen of its own: stopped by Ctrl+C (SIGINT to the whole process
 group, as a terminal sends it) or by a kill of the script (SIGTERM) once the demo site is loaded,
 it leaves no process of the run behind: no Wine program, wineserver, Xvfb, demo server or
-screenshot loop. A second run of the same build folder waits for the first one's end."""
+screenshot loop. A second run of the same build folder waits for the first one's end; with
+--no-demo it is a first start again (the demo's saved domain gone, the domain window open)."""
+import glob
 import os
 import signal
 import subprocess
@@ -13,6 +15,19 @@ import pytest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LOADED = "demo: the demo site is loaded:"
 WAITING = "run: another run.sh of"
+
+
+USER_DATA = os.path.join("drive_c", "users", "*", "AppData", "Local", "Corvane", "Tessaly")
+DOMAIN_WINDOW = "Domain wnd get cached data"
+
+
+def _log_count(prefix, text):
+    """How often the client's log in the run's prefix says |text|."""
+    count = 0
+    for log in glob.glob(os.path.join(prefix, USER_DATA, "tessaly_log.txt")):
+        with open(log, encoding="utf-8", errors="replace") as f:
+            count += f.read().count(text)
+    return count
 
 
 def _build():
@@ -46,10 +61,11 @@ def _run_processes(session, prefix):
 class Run:
     """run.sh started as from a terminal of its own (a session and process group), no DISPLAY."""
 
-    def __init__(self, build):
+    def __init__(self, build, args=()):
         env = {"PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"),
                "BUILD_DIR": build}
-        self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh")], cwd=ROOT, env=env,
+        self.proc = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh"), *args], cwd=ROOT,
+                                     env=env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, start_new_session=True)
         self.lines = []
@@ -92,12 +108,16 @@ def test_a_stopped_demo_run_leaves_no_process_behind(stop):
         time.sleep(0.5)
         assert _run_processes(runs[0].proc.pid, prefix), "no process of the run seen while it runs"
         if stop == "kill":
-            # A second run of this build folder waits, and goes on once the first has ended.
-            runs.append(Run(build))
+            # A second run of this build folder waits, and goes on once the first has ended:
+            # without the demo, as a first start.
+            opened = _log_count(prefix, DOMAIN_WINDOW)
+            runs.append(Run(build, ["--no-demo"]))
             runs[1].wait_line(WAITING, timeout=60)
             runs[0].proc.send_signal(signal.SIGTERM)
             assert runs[0].proc.wait(30) != 0
-            runs[1].wait_line(LOADED)
+            runs[1].wait_line("run: starting bin/tessaly.exe on display",
+                              also=lambda: _log_count(prefix, DOMAIN_WINDOW) > opened)
+            assert not glob.glob(os.path.join(prefix, USER_DATA, "domain_cof"))
             runs[1].proc.send_signal(signal.SIGTERM)
         else:
             os.killpg(runs[0].proc.pid, signal.SIGINT)
