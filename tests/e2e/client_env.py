@@ -4,7 +4,8 @@
 its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook; the shipped 32-bit build has no
 hooks, so there it is the prefix's own user-data folder, emptied for each test) and seeding
 helpers for the server configuration, the single-value files, the saved domain and the settings
-database. `needs_test_hooks` marks the tests that only the test build can run.
+database. `needs_test_hooks` marks the tests that need a client with the test hooks: the test
+build's, or the shipped build's hooks variant (bin-hooks/).
 `run_plain` starts a program without the channel and waits for it; `list_windows` lists the
 desktop's top-level windows; `page_buttons` runs a shipped local page's own script under Node to
 learn what each of its buttons sends through the bridge. `register_recorder` makes the recorder program the prefix's handler
@@ -42,8 +43,27 @@ def has_test_hooks():
         return True
 
 
-needs_test_hooks = pytest.mark.skipif(not has_test_hooks(),
-                                      reason="needs the test build's hooks (64-bit build only)")
+def hooks_bin_dir():
+    """The folder of a client with the test hooks: the test build's own bin/, or the shipped
+    build's hooks variant bin-hooks/ (its libraries and assets are those of bin/); None when
+    neither is built."""
+    if has_test_hooks():
+        return os.path.join(build_dir(), "bin")
+    variant = os.path.join(build_dir(), "bin-hooks")
+    return variant if os.path.exists(os.path.join(variant, CLIENT_EXE)) else None
+
+
+def needs_test_hooks(test):
+    """Marks a test that needs a client with the test hooks: it runs on hooks_bin_dir()'s client
+    (the `folder` and `client_folder` fixtures take it from there), or is skipped."""
+    test = pytest.mark.test_hooks(test)
+    return pytest.mark.skipif(hooks_bin_dir() is None,
+                              reason="needs a client with the test hooks (not built)")(test)
+
+
+def wants_test_hooks(request):
+    """Whether the requesting test is marked by needs_test_hooks."""
+    return request.node.get_closest_marker("test_hooks") is not None
 
 
 def prefix_local_app_data():
@@ -55,17 +75,19 @@ def prefix_local_app_data():
 class ProgramFolder:
     """A fresh program folder and user-data folder for one test."""
 
-    def __init__(self):
+    def __init__(self, hooks=False):
+        """hooks: the client comes from hooks_bin_dir() (see needs_test_hooks)."""
         self.root = tempfile.mkdtemp(prefix="tessaly-e2e-")
         self.program_dir = os.path.join(self.root, "program")
         # Without the hook the client keeps its data where the shipped one does: these tests
         # then run one at a time in that prefix.
-        self.own_appdata = has_test_hooks()
+        self.own_appdata = hooks or has_test_hooks()
         self.appdata_dir = (os.path.join(self.root, "appdata") if self.own_appdata
                             else prefix_local_app_data())
         bin_dir = os.path.join(build_dir(), "bin")
         os.makedirs(self.program_dir)
-        shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
+        exe_dir = hooks_bin_dir() if hooks else bin_dir
+        shutil.copy2(os.path.join(exe_dir, CLIENT_EXE), self.program_dir)
         for name in os.listdir(bin_dir):
             if name.lower().endswith(".dll"):
                 shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
