@@ -86,7 +86,9 @@ def test_a_screenshot_the_page_asks_for_is_sent_kept_copied_and_pasted(server, c
     mark = p.mark()
     call = ask_later(p, SCREENSHOT)
     capture = capture_window(p)
-    assert capture["rect"][2:] == [1600, 1000] or capture["rect"][:2] == [0, 0]
+    [screen] = desk("screen")
+    x, y, w, h = screen["screen"]
+    assert capture["rect"] == [x, y, x + w, y + h]
     # The send button sits at the right end of the tool bar, below the selection.
     send = (right - 15, bottom + 25)
     button_region = (send[0] - 8, send[1] - 8, 16, 16)
@@ -257,8 +259,8 @@ NEW_MESSAGE = {"type": "notify", "fn": "showNotification",
 WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
 
 
-def notice_in_place(p):
-    """The notice once it has slid in and stands still."""
+def notice_in_place(p, work_right):
+    """The notice once it has slid in from the right edge of the work area and stands still."""
     def settled():
         notices = [w for w in p.command("find_windows", **{"class": "NoticeWnd"}) if w["visible"]]
         if len(notices) != 1:
@@ -266,7 +268,7 @@ def notice_in_place(p):
         first = notices[0]["rect"]
         time.sleep(0.3)
         still = p.command("window_info", hwnd=notices[0]["hwnd"])["rect"] == first
-        return notices[0] if still and first[0] < 1600 else None
+        return notices[0] if still and first[2] <= work_right else None
     return wait_for(settled, timeout=20, what="the notice in place")
 
 
@@ -284,9 +286,12 @@ def test_a_new_message_notice_sounds_blinks_and_clicks_through_to_the_chat(tmp_p
         steady = len(icon_changes(trace))
 
         assert ask(p, NEW_MESSAGE) == ("success", "200")
-        notice = notice_in_place(p)
+        [screen] = desk("screen")
+        work_right, work_bottom = screen["work"][2:]
+        notice = notice_in_place(p, work_right)
         left, top, right, bottom = notice["rect"]
-        assert right <= 1600 and bottom >= 1000 - 100
+        # In the lowest place at the bottom right of the work area, slid in whole.
+        assert top == work_bottom - 100 and work_right - 20 <= right <= work_right
         screenshot("client_roads_new_message_notice.png")
 
         # The sound: the new-message file, played asynchronously (SND_FILENAME | SND_ASYNC) and

@@ -2,6 +2,8 @@
 // system's input queue (SendInput), and what the screen shows. Its arguments are
 // steps run in order:
 //   move X Y | click X Y | dblclick X Y | rclick X Y | drag X1 Y1 X2 Y2 | key VK | sleep MS
+//   screen      prints {"screen": [left, top, width, height], "work": [left, top, right, bottom]}
+//               (the virtual screen and the primary monitor's work area)
 //   raise HWND  puts that window above all others (as the taskbar with its tray would be)
 //   lower HWND  puts it back below all others
 //   sample X Y W H COUNT MS   prints {"samples": [...]}: a checksum of the screen's pixels in
@@ -71,6 +73,15 @@ bool Key(WORD vk) {
   input[0].ki.wVk = input[1].ki.wVk = vk;
   input[1].ki.dwFlags = KEYEVENTF_KEYUP;
   return ::SendInput(2, input, sizeof(INPUT)) == 2;
+}
+
+void PrintScreen() {
+  RECT work = {};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  printf("{\"screen\": [%d, %d, %d, %d], \"work\": [%ld, %ld, %ld, %ld]}\n",
+         ::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+         ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN),
+         work.left, work.top, work.right, work.bottom);
 }
 
 bool Raise(HWND window, bool top) {
@@ -169,6 +180,9 @@ int main(int argc, char** argv) {
     } else if (step == "sleep") {
       ::Sleep(static_cast<DWORD>(number(i + 1)));
       i += 2;
+    } else if (step == "screen") {
+      PrintScreen();
+      i += 1;
     } else if (step == "raise" || step == "lower") {
       ok = Raise(reinterpret_cast<HWND>(static_cast<UINT_PTR>(_strtoui64(
                      i + 1 < args.size() ? args[i + 1].c_str() : "0", nullptr, 10))),
