@@ -233,6 +233,22 @@ def desk(*steps):
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 
 
+_WINE_TRACE_LINE = re.compile(r"^(?:(\d+\.\d+):)?[0-9a-f]+:trace:(\w+):(\w+) (.*)$")
+
+
+def wine_traced(path, channel, function):
+    """(time in seconds or None, text) of each call of |function| that Wine traced on |channel|
+    into the standard error kept in |path| (WINEDEBUG "trace+<channel>", "+timestamp" for the
+    times), oldest first."""
+    out = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = _WINE_TRACE_LINE.match(line.strip())
+            if m and m.group(2) == channel and m.group(3) == function:
+                out.append((float(m.group(1)) if m.group(1) else None, m.group(4)))
+    return out
+
+
 def register_recorder():
     """Makes the recorder the prefix's handler of http, https and tel addresses."""
     recorder = windows_path(os.path.join(e2e_build_dir(), "e2e_recorder.exe"))

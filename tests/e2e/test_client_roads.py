@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from client_env import desk, list_windows, needs_test_hooks, start_on_site
+from client_env import desk, list_windows, needs_test_hooks, start_on_site, wine_traced
 from harness import TelsdkControl, read_png, screen_rgb, screenshot, windows_path
 from test_client_bridge import ask
 from test_client_program import event_index, main_hwnd, scripts, wait_for
@@ -230,23 +230,9 @@ def tray_in_front():
         desk("lower", tray["hwnd"])
 
 
-TRACE_LINE = re.compile(r"^(\d+\.\d+):[0-9a-f]+:trace:(\w+):(\w+) (.*)$")
-
-
-def traced(path, channel, function):
-    """(time in seconds, text) of each traced call of |function| in Wine's trace file."""
-    out = []
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            m = TRACE_LINE.match(line.strip())
-            if m and m.group(2) == channel and m.group(3) == function:
-                out.append((float(m.group(1)), m.group(4)))
-    return out
-
-
 def icon_changes(path):
     """The times the client changed its notification-area icon (Shell_NotifyIcon NIM_MODIFY)."""
-    return [t for t, text in traced(path, "systray", "Shell_NotifyIconW")
+    return [t for t, text in wine_traced(path, "systray", "Shell_NotifyIconW")
             if text.startswith("dwMessage = 1,")]
 
 
@@ -296,10 +282,11 @@ def test_a_new_message_notice_sounds_blinks_and_clicks_through_to_the_chat(tmp_p
 
         # The sound: the new-message file, played asynchronously (SND_FILENAME | SND_ASYNC) and
         # read as the WAVE data it holds (this machine has no sound device to play it on).
-        [(_, call)] = traced(trace, "winmm", "MULTIMEDIA_PlaySound")
+        [(_, call)] = wine_traced(trace, "winmm", "MULTIMEDIA_PlaySound")
         assert call.endswith("fdwSound=00020001")
-        wait_for(lambda: traced(trace, "winmm", "proc_PlaySound"), timeout=10, what="the sound")
-        played = [text for _, text in traced(trace, "winmm", "proc_PlaySound")]
+        wait_for(lambda: wine_traced(trace, "winmm", "proc_PlaySound"), timeout=10,
+                 what="the sound")
+        played = [text for _, text in wine_traced(trace, "winmm", "proc_PlaySound")]
         sound = windows_path(os.path.join(client_folder.program_dir, "res", "new_msg_come.mp3"))
         assert played[0].lower() == 'soundname=l"%s" !' % sound.lower().replace("\\", "\\\\")
         assert "ParentChunk ckid=RIFF fccType=WAVE cksize=00003E28" in played
