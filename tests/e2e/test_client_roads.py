@@ -106,9 +106,10 @@ def test_a_screenshot_the_page_asks_for_is_sent_kept_copied_and_pasted(server, c
     assert paste["browser"] == 1
     # The page is answered at once; the paste is a task for 100 ms later, once the picture is on
     # the clipboard (the answer's report comes through the renderer, so it may arrive later).
-    [later] = [e for e in p.events[mark:event_index(p, paste)]
-               if e.get("event") == "CefPostTask" and e["args"]["delay_ms"] == 100]
-    assert p.arrival(paste) - p.arrival(later) >= 0.09
+    later = [e for e in p.events[mark:event_index(p, paste)]
+             if e.get("event") == "CefPostTask" and e["args"]["delay_ms"] == 100]
+    assert len(later) == 1, "the paste was no task for 100 ms later"
+    assert p.arrival(paste) - p.arrival(later[0]) >= 0.09
     capture_closed(p)
 
     [picture] = sent_pictures(client_folder)
