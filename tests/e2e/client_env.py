@@ -7,7 +7,8 @@ helpers for the server configuration, the single-value files, the saved domain a
 database. `needs_test_hooks` marks the tests that need a client with the test hooks: the test
 build's, or the shipped build's hooks variant (bin-hooks/).
 `run_plain` starts a program without the channel and waits for it; `list_windows` lists the
-desktop's top-level windows; `page_buttons` runs a shipped local page's own script under Node to
+desktop's top-level windows; `desk` plays the person at the desk (real mouse and key input, the
+screen's pixels); `page_buttons` runs a shipped local page's own script under Node to
 learn what each of its buttons sends through the bridge. `register_recorder` makes the recorder program the prefix's handler
 of http, https and "tel" addresses.
 """
@@ -241,6 +242,35 @@ def list_windows(children_of=None):
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 
 
+def desk(*steps):
+    """Runs the desk helper's steps in order (tests/e2e/programs/desk.cc): real mouse and key input
+    through the system's input queue, or a look at the screen's pixels. Returns the JSON lines it
+    printed."""
+    proc = subprocess.run(["wine", os.path.join(e2e_build_dir(), "e2e_desk.exe")]
+                          + [str(step) for step in steps], capture_output=True, timeout=60)
+    if proc.returncode != 0:
+        raise AssertionError("desk %s: %s" % (" ".join(map(str, steps)),
+                                              proc.stderr.decode("utf-8", "replace")[-500:]))
+    out = proc.stdout.decode("utf-8", "replace")
+    return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+
+
+_WINE_TRACE_LINE = re.compile(r"^(?:(\d+\.\d+):)?[0-9a-f]+:trace:(\w+):(\w+) (.*)$")
+
+
+def wine_traced(path, channel, function):
+    """(time in seconds or None, text) of each call of |function| that Wine traced on |channel|
+    into the standard error kept in |path| (WINEDEBUG "trace+<channel>", "+timestamp" for the
+    times), oldest first."""
+    out = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = _WINE_TRACE_LINE.match(line.strip())
+            if m and m.group(2) == channel and m.group(3) == function:
+                out.append((float(m.group(1)) if m.group(1) else None, m.group(4)))
+    return out
+
+
 def register_recorder():
     """Makes the recorder the prefix's handler of http, https and tel addresses."""
     recorder = windows_path(os.path.join(e2e_build_dir(), "e2e_recorder.exe"))
@@ -293,16 +323,17 @@ def signer_sha256():
         return f.read().strip()
 
 
-def start_on_site(server, folder, settings=None, publish=None, env=None):
+def start_on_site(server, folder, settings=None, publish=None, env=None, stderr_path=None):
     """Starts the client on a page of the fake server as its saved domain and waits until the main
     page has loaded; |publish| writes the program folder's "publish" file (1 = release build);
-    |env| is added to the program's environment."""
+    |env| is added to the program's environment; |stderr_path| keeps Wine's standard error (its
+    debug traces) in that file."""
     server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
     folder.domain(server.url("").rstrip("/"))
     folder.settings(settings if settings is not None else {"minTray": 0})
     if publish is not None:
         folder.program_file("publish", str(publish))
-    p = folder.start(env=env)
+    p = folder.start(env=env, stderr_path=stderr_path)
     p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
                  and not e["args"]["isLoading"], timeout=30)
     return p
