@@ -103,8 +103,16 @@ def screen_rgb(left, top, width, height):
 
 
 def windows_path(path):
-    """The Wine path of a host path (drive Z: is the host's root)."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+    """The Wine path of a host path as the programs see it: under the Wine prefix's drive_c on
+    drive C: (where a client without the test hooks keeps its user data), elsewhere on drive Z:
+    (the host's root)."""
+    path = os.path.abspath(path)
+    prefix = os.environ.get("WINEPREFIX")
+    if prefix:
+        drive_c = os.path.join(os.path.abspath(prefix), "drive_c")
+        if path == drive_c or path.startswith(drive_c + os.sep):
+            return "C:" + (path[len(drive_c):] or "/").replace("/", "\\")
+    return "Z:" + path.replace("/", "\\")
 
 
 def file_url(path):
