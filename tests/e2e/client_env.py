@@ -210,9 +210,11 @@ def start_plain(exe, args=(), env=None):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def list_windows():
-    """The desktop's top-level windows: dicts with hwnd, pid, class, title and visible."""
-    out = subprocess.run(["wine", os.path.join(e2e_build_dir(), "e2e_window_list.exe")],
+def list_windows(children_of=None):
+    """The desktop's top-level windows, or the child windows of |children_of| (a handle): dicts
+    with hwnd, pid, class, title and visible."""
+    args = ["--children=%d" % children_of] if children_of is not None else []
+    out = subprocess.run(["wine", os.path.join(e2e_build_dir(), "e2e_window_list.exe")] + args,
                          capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 

@@ -192,6 +192,11 @@ def test_the_failure_pages_buttons_reach_the_client(server, client_folder):
     failure_page_shown(p, 0)
     [page] = [b["url"] for b in p.command("list_browsers") if b["browser"] == 1]
     assert page.endswith("/res/web/html/netfail.html")
+    # It gave up after ten waits on the waiting page, each followed by a reload of the site.
+    urls = [e["args"]["url"] for e in p.named("OnBeforeBrowse") if e.get("browser") == 1]
+    urls = urls[:urls.index(page)]
+    assert urls.count(domain) == 11 and len([u for u in urls if u.endswith("load.html")]) == 10
+    screenshot("client_bridge_failure_page.png")
 
     assert ask(p, buttons["网络检测"][0]) == ("success", "")
     wait_for(lambda: visible_windows(p, "AppSettingForm"), what="the settings window")
@@ -205,10 +210,19 @@ def test_the_failure_pages_buttons_reach_the_client(server, client_folder):
 
     # Still down: the same road ends on the failure page again, and its other button works too.
     failure_page_shown(p, mark)
+    # The site is back: going home loads it, and the client keeps it.
+    server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
     mark = p.mark()
     answer = ask(p, buttons["返回首页"][0])
     assert answer in (("success", "200"), None)
     navigated_to(p, domain, mark)
+    loaded = p.wait_event(lambda e: e.get("event") == "OnLoadEnd" and e.get("browser") == 1,
+                          start=mark)
+    assert loaded["args"]["httpStatusCode"] == 200
+    time.sleep(1)
+    [page] = [b["url"] for b in p.command("list_browsers") if b["browser"] == 1]
+    assert page.rstrip("/") == domain
+    assert not [e for e in p.named("OnLoadError", start=mark) if e.get("browser") == 1]
     assert "[api]query refused from" not in client_folder.log()
 
 

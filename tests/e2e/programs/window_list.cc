@@ -1,9 +1,12 @@
 // Prints the visible and hidden top-level windows of the desktop as JSON lines
 // {"hwnd": n, "pid": n, "class": "...", "title": "...", "visible": bool}, for tests of programs
-// that have no automation channel of their own.
+// that have no automation channel of their own. "--children=<hwnd>" prints the child windows of
+// that window instead (the text of a message box is a child's).
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -44,7 +47,13 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char kChildren[] = "--children=";
+  if (argc == 2 && std::strncmp(argv[1], kChildren, sizeof(kChildren) - 1) == 0) {
+    const unsigned long long parent = std::strtoull(argv[1] + sizeof(kChildren) - 1, nullptr, 10);
+    ::EnumChildWindows(reinterpret_cast<HWND>(static_cast<UINT_PTR>(parent)), &PrintWindow, 0);
+    return 0;
+  }
   ::EnumWindows(&PrintWindow, 0);
   return 0;
 }
