@@ -482,9 +482,12 @@ class Client:
     def tidy(self, pid):
         """What a page does when the agent logs out: the client closes its windows (notices,
         connection boxes, the picture viewer); then waits for the windows to settle."""
-        self.page.send([Case("tidy", json.dumps({"type": "user", "fn": "logout", "params": {}}),
-                             ("success", "200"))])
-        self.page.drain()
+        # Twice: a login just before may start the chat assistant a second later.
+        for _ in range(2):
+            self.page.send([Case("tidy", json.dumps({"type": "user", "fn": "logout", "params": {}}),
+                                 ("success", "200"))])
+            self.page.drain()
+            time.sleep(1.2)
         settle(self.p, pid)
 
     def crash(self, kill):
