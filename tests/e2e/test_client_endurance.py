@@ -32,8 +32,10 @@ import subprocess
 import time
 
 
+import pytest
+
 from client_env import e2e_build_dir, needs_test_hooks, start_on_site
-from harness import ProgramError
+from harness import ProgramError, build_dir
 
 COUNTS = {"ci": (2000, 20, 40), "long": (10000, 100, 200)}
 MAX_CRASH_RELOADS = 10  # the client's own reloads of one address after renderer crashes
@@ -44,6 +46,17 @@ MEMORY_PER_1000_QUERIES = 1 * MB
 BATCH = 50  # queries a page sends before it waits for their answers
 CHECKPOINTS = 8  # memory samples through the run
 LOG_HEAD = re.compile(r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(:\d{3})? \d+/\d+( [^\]\s]+)? LV_[A-Z]{3}\] ")
+
+
+def is_32_bit_build(folder):
+    """Whether |folder| holds the shipped 32-bit build (its programs run emulated under qemu)."""
+    if os.path.basename(os.path.normpath(folder)).endswith("-i686"):
+        return True
+    try:
+        with open(os.path.join(folder, "CMakeCache.txt"), encoding="utf-8") as f:
+            return re.search(r"^CMAKE_TOOLCHAIN_FILE:\w+=.*i686", f.read(), re.M) is not None
+    except FileNotFoundError:
+        return False
 
 
 def counts():
@@ -275,7 +288,8 @@ class QueryMaker:
             return ("failure", -1)
         if kind == "read" and (params is None or isinstance(params, dict)) and \
                 (root.get("fn") is None or isinstance(root.get("fn"), str)):
-            return ("success", "200")
+            # A number past the double range may leave the document unread (refused).
+            return "answered" if "0" * 320 in json.dumps(root) else ("success", "200")
         return "answered"
 
     def malformed(self, root):
@@ -546,7 +560,10 @@ def whole_log_lines(text):
     return [line for line in text.split("\r\n")[:-1] if not LOG_HEAD.match(line)]
 
 
-@needs_test_hooks  # its user-data folder; and a run sized for the test build's native speed
+@pytest.mark.skipif(is_32_bit_build(build_dir()),
+                    reason="sized for the 64-bit test build's native speed: thousands of queries "
+                           "under the 32-bit build's emulation would take many minutes")
+@needs_test_hooks  # its user-data folder
 def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     queries, crashes, popups = counts()
     seed = int(os.environ.get("ENDURANCE_SEED", 1702))
@@ -633,7 +650,8 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     assert -1 not in (before["handles"], before["gdi"]), before
     assert abs(after["handles"] - before["handles"]) <= HANDLE_MARGIN, (before, after, replay)
     assert abs(after["gdi"] - before["gdi"]) <= GDI_MARGIN, (before, after, replay)
-    assert after["windows"] <= before["windows"], (before, after, replay)
+    windows = [w for w in p.command("find_windows") if w.get("pid") == pid]
+    assert after["windows"] <= before["windows"], (before, after, windows, replay)
     assert growth < MEMORY_PER_1000_QUERIES, (growth, samples, replay)
 
     db = sqlite3.connect("file:%s?mode=ro" % client_folder.user_path("setting.db"), uri=True)
