@@ -12,7 +12,7 @@ SCRIPT=setup
 . "$root/scripts/step.sh"
 
 PACKAGES="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
-wine wine64 xvfb xauth x11-utils
+wine wine64 fonts-wine xvfb xauth x11-utils
 fonts-wqy-microhei 7zip zip python3-pytest python3-pytest-xdist googletest dpkg-dev openssl osslsigncode imagemagick socat
 nodejs"
 # The 32-bit run's packages, installed without their recommendations (only these files are used).

@@ -4,8 +4,8 @@
 # the whole-program tests of the shipped tessaly.exe, tessalysetup.exe and UnInstall.exe.
 # Our machines refuse 32-bit code: Wine's 32-bit side runs under qemu-i386 (see setup.sh), in a
 # Wine prefix of this build's own. Arguments are passed to CTest and then skip the pytest tests.
-# The shipped build has no test hooks (app/app/test_hooks.h): the tests that need them run in
-# the 64-bit build only and are skipped here. test.sh runs this after the 64-bit tests; alone it
+# The shipped build has no test hooks (app/app/test_hooks.h): the tests that need them run on
+# its hooks variant (bin-hooks/tessaly.exe, a test program built beside it, never shipped). test.sh runs this after the 64-bit tests; alone it
 # sets the machine up first. The last line is always "N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,7 +55,8 @@ if [ $# -eq 0 ]; then
   log=$BUILD_DIR/pytest.log
   TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
     "$root"/tests/e2e/test_client_*.py "$root"/tests/e2e/test_setup_program.py \
-    "$root"/tests/e2e/test_install_uninstall.py 2>&1 | tee "$log"
+    "$root"/tests/e2e/test_install_uninstall.py "$root"/tests/e2e/test_update_signer.py \
+    2>&1 | tee "$log"
   count_pytest "$log"
 fi
 

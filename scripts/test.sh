@@ -7,7 +7,8 @@
 # and pytest files N side by side, each in a slot of scripts/session.sh. Then the shipped 32-bit
 # build's tests (scripts/test-i686.sh), built beside the 64-bit build when there are cores for it:
 # in a full run and in CI, with arguments only when I686=1 (they go to its CTest too); I686=0
-# skips it.
+# skips it. I686_ONLY=1 builds and tests the 32-bit build alone, with these scripts' own tests: CI
+# does so on a machine of fewer than 4 cores, where both builds do not fit its time.
 # The last line is always the summary "N passed, N failed", also when a step before the tests
 # fails: then it is "0 passed, 1 failed" with the failing step named above it.
 set -uo pipefail
@@ -70,12 +71,43 @@ need setup "$root/scripts/setup.sh"
 . "$root/scripts/session.sh"
 trap stop_session EXIT
 
+# run_i686_only [CTEST-ARGS]: the run of the shipped 32-bit build alone (scripts/test-i686.sh,
+# which builds it), then, in a full run, these scripts' own tests; ends the script.
+run_i686_only() {
+  passed=0; failed=0
+  mkdir -p "$BUILD_DIR"
+  log=$BUILD_DIR/test-i686.log
+  TESSALY_SETUP_DONE=1 "$root/scripts/test-i686.sh" "$@" 2>&1 | tee "$log"
+  count_summary "$log"
+  if [ $# -eq 0 ]; then
+    start_xvfb || step_failed Xvfb
+    log=$BUILD_DIR/pytest-scripts.log
+    TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+      "$root/tests/scripts" 2>&1 | tee "$log"
+    count_pytest "$log"
+  fi
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+  exit
+}
+
 build_i686_pid=
 i686_log=$BUILD_DIR/build-i686.log
 # The shipped 32-bit build's run: in a full run and in CI; with CTest arguments when I686=1.
 if [ -n "${I686:-}" ]; then i686=$I686
 elif [ $# -eq 0 ] || [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then i686=1
 else i686=0; fi
+# The 32-bit build alone: on 2 cores the two builds took 55 minutes before any test ran, and the
+# 32-bit one has all the tests (those that need the test hooks run on its hooks variant).
+if [ -n "${I686_ONLY:-}" ]; then i686_only=$I686_ONLY
+elif [ -n "${CI:-}" ] && [ "$(nproc)" -lt 4 ]; then i686_only=1
+else i686_only=0; fi
+export I686_ONLY=$i686_only
+if [ "$i686_only" = 1 ]; then
+  echo "test: the shipped 32-bit build only (I686_ONLY=1): no 64-bit build"
+  i686=1
+  run_i686_only "$@"
+fi
 if [ "$i686" = 1 ]; then
   # The shipped 32-bit programs, whose tests run after the 64-bit ones.
   if [ "$(nproc)" -ge 4 ]; then

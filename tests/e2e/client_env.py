@@ -4,9 +4,11 @@
 its own (through the test build's TESSALY_TEST_LOCALAPPDATA hook; the shipped 32-bit build has no
 hooks, so there it is the prefix's own user-data folder, emptied for each test) and seeding
 helpers for the server configuration, the single-value files, the saved domain and the settings
-database. `needs_test_hooks` marks the tests that only the test build can run.
+database. `needs_test_hooks` marks the tests that need a client with the test hooks: the test
+build's, or the shipped build's hooks variant (bin-hooks/).
 `run_plain` starts a program without the channel and waits for it; `list_windows` lists the
-desktop's top-level windows; `page_buttons` runs a shipped local page's own script under Node to
+desktop's top-level windows; `desk` plays the person at the desk (real mouse and key input, the
+screen's pixels); `page_buttons` runs a shipped local page's own script under Node to
 learn what each of its buttons sends through the bridge. `register_recorder` makes the recorder program the prefix's handler
 of http, https and "tel" addresses.
 """
@@ -42,8 +44,27 @@ def has_test_hooks():
         return True
 
 
-needs_test_hooks = pytest.mark.skipif(not has_test_hooks(),
-                                      reason="needs the test build's hooks (64-bit build only)")
+def hooks_bin_dir():
+    """The folder of a client with the test hooks: the test build's own bin/, or the shipped
+    build's hooks variant bin-hooks/ (its libraries and assets are those of bin/); None when
+    neither is built."""
+    if has_test_hooks():
+        return os.path.join(build_dir(), "bin")
+    variant = os.path.join(build_dir(), "bin-hooks")
+    return variant if os.path.exists(os.path.join(variant, CLIENT_EXE)) else None
+
+
+def needs_test_hooks(test):
+    """Marks a test that needs a client with the test hooks: it runs on hooks_bin_dir()'s client
+    (the `folder` and `client_folder` fixtures take it from there), or is skipped."""
+    test = pytest.mark.test_hooks(test)
+    return pytest.mark.skipif(hooks_bin_dir() is None,
+                              reason="needs a client with the test hooks (not built)")(test)
+
+
+def wants_test_hooks(request):
+    """Whether the requesting test is marked by needs_test_hooks."""
+    return request.node.get_closest_marker("test_hooks") is not None
 
 
 def prefix_local_app_data():
@@ -53,19 +74,26 @@ def prefix_local_app_data():
 
 
 class ProgramFolder:
-    """A fresh program folder and user-data folder for one test."""
+    """A fresh program folder and user-data folder for one test.
 
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="tessaly-e2e-")
+    |root| keeps the program folder in that folder instead of a temporary one (made afresh);
+    |prefix_user_data| leaves the user data where the shipped client keeps it, in the prefix,
+    as it is (run.sh's demo: the saved domain and settings of a person's runs stay)."""
+
+    def __init__(self, hooks=False, root=None, prefix_user_data=False):
+        """hooks: the client comes from hooks_bin_dir() (see needs_test_hooks)."""
+        self.root = root or tempfile.mkdtemp(prefix="tessaly-e2e-")
         self.program_dir = os.path.join(self.root, "program")
         # Without the hook the client keeps its data where the shipped one does: these tests
         # then run one at a time in that prefix.
-        self.own_appdata = has_test_hooks()
+        self.own_appdata = (hooks or has_test_hooks()) and not prefix_user_data
         self.appdata_dir = (os.path.join(self.root, "appdata") if self.own_appdata
                             else prefix_local_app_data())
         bin_dir = os.path.join(build_dir(), "bin")
+        shutil.rmtree(self.program_dir, ignore_errors=True)
         os.makedirs(self.program_dir)
-        shutil.copy2(os.path.join(bin_dir, CLIENT_EXE), self.program_dir)
+        exe_dir = hooks_bin_dir() if hooks else bin_dir
+        shutil.copy2(os.path.join(exe_dir, CLIENT_EXE), self.program_dir)
         for name in os.listdir(bin_dir):
             if name.lower().endswith(".dll"):
                 shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
@@ -74,9 +102,9 @@ class ProgramFolder:
             if os.path.isdir(src):
                 os.symlink(src, os.path.join(self.program_dir, assets))
         self.user_data = os.path.join(self.appdata_dir, "Corvane", "Tessaly")
-        if not self.own_appdata:
+        if not self.own_appdata and not prefix_user_data:
             shutil.rmtree(self.user_data, ignore_errors=True)
-        os.makedirs(self.user_data)
+        os.makedirs(self.user_data, exist_ok=True)
         self.recorder_file = os.path.join(self.root, "recorded.txt")
         self.probe_file = os.path.join(self.root, "probe.txt")
         self.handover_file = os.path.join(self.root, "handover.txt")
@@ -87,12 +115,14 @@ class ProgramFolder:
         return os.path.join(self.program_dir, CLIENT_EXE)
 
     def env(self):
-        return {
-            "TESSALY_TEST_LOCALAPPDATA": windows_path(self.appdata_dir) + "\\",
+        env = {
             "TESSALY_RECORDER_FILE": windows_path(self.recorder_file),
             "TESSALY_PROBE_FILE": windows_path(self.probe_file),
             "TESSALY_HANDOVER_FILE": windows_path(self.handover_file),
         }
+        if self.own_appdata:
+            env["TESSALY_TEST_LOCALAPPDATA"] = windows_path(self.appdata_dir) + "\\"
+        return env
 
     # Seeding.
     def server_conf(self, conf):
@@ -219,6 +249,35 @@ def list_windows(children_of=None):
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 
 
+def desk(*steps):
+    """Runs the desk helper's steps in order (tests/e2e/programs/desk.cc): real mouse and key input
+    through the system's input queue, or a look at the screen's pixels. Returns the JSON lines it
+    printed."""
+    proc = subprocess.run(["wine", os.path.join(e2e_build_dir(), "e2e_desk.exe")]
+                          + [str(step) for step in steps], capture_output=True, timeout=60)
+    if proc.returncode != 0:
+        raise AssertionError("desk %s: %s" % (" ".join(map(str, steps)),
+                                              proc.stderr.decode("utf-8", "replace")[-500:]))
+    out = proc.stdout.decode("utf-8", "replace")
+    return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+
+
+_WINE_TRACE_LINE = re.compile(r"^(?:(\d+\.\d+):)?[0-9a-f]+:trace:(\w+):(\w+) (.*)$")
+
+
+def wine_traced(path, channel, function):
+    """(time in seconds or None, text) of each call of |function| that Wine traced on |channel|
+    into the standard error kept in |path| (WINEDEBUG "trace+<channel>", "+timestamp" for the
+    times), oldest first."""
+    out = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = _WINE_TRACE_LINE.match(line.strip())
+            if m and m.group(2) == channel and m.group(3) == function:
+                out.append((float(m.group(1)) if m.group(1) else None, m.group(4)))
+    return out
+
+
 def register_recorder():
     """Makes the recorder the prefix's handler of http, https and tel addresses."""
     recorder = windows_path(os.path.join(e2e_build_dir(), "e2e_recorder.exe"))
@@ -271,16 +330,17 @@ def signer_sha256():
         return f.read().strip()
 
 
-def start_on_site(server, folder, settings=None, publish=None, env=None):
+def start_on_site(server, folder, settings=None, publish=None, env=None, stderr_path=None):
     """Starts the client on a page of the fake server as its saved domain and waits until the main
     page has loaded; |publish| writes the program folder's "publish" file (1 = release build);
-    |env| is added to the program's environment."""
+    |env| is added to the program's environment; |stderr_path| keeps Wine's standard error (its
+    debug traces) in that file."""
     server.add("/", "<html><head><title>Work</title></head><body>Work</body></html>")
     folder.domain(server.url("").rstrip("/"))
     folder.settings(settings if settings is not None else {"minTray": 0})
     if publish is not None:
         folder.program_file("publish", str(publish))
-    p = folder.start(env=env)
+    p = folder.start(env=env, stderr_path=stderr_path)
     p.wait_event(lambda e: e.get("event") == "OnLoadingStateChange" and e.get("browser") == 1
                  and not e["args"]["isLoading"], timeout=30)
     return p

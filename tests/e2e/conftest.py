@@ -62,10 +62,11 @@ def start_program():
 
 
 @pytest.fixture
-def client_folder():
-    """A fresh program and user-data folder for the client (skips when it is not built)."""
-    from client_env import ProgramFolder
-    f = ProgramFolder()
+def client_folder(request):
+    """A fresh program and user-data folder for the client (skips when it is not built); a test
+    marked needs_test_hooks gets the client with the test hooks."""
+    from client_env import ProgramFolder, wants_test_hooks
+    f = ProgramFolder(hooks=wants_test_hooks(request))
     if not os.path.exists(f.exe):
         pytest.skip("the client is not built")
     yield f
@@ -78,3 +79,7 @@ def web_recorder():
     the client opened in it."""
     from client_env import register_recorder
     register_recorder()
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "test_hooks: the test runs on a client with the test hooks")

@@ -51,6 +51,57 @@ def gradient_png(width, height):
             + chunk(b"IEND", b""))
 
 
+def read_png(path):
+    """(width, height, pixels) of an 8-bit RGB or RGBA PNG file, pixels as RGB bytes row by row."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file: %s" % path)
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("unsupported PNG kind (depth %d, colour %d)" % (depth, colour))
+    step = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(idat), width * step
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = prev[i], (prev[i - step] if i >= step else 0)
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line) if step == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3))
+        prev = line
+    return width, height, b"".join(rows)
+
+
+def screen_rgb(left, top, width, height):
+    """What the virtual screen shows in that rectangle now, as RGB bytes row by row."""
+    out = subprocess.run(["import", "-window", "root", "-crop",
+                          "%dx%d+%d+%d" % (width, height, left, top), "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True, timeout=60).stdout
+    if len(out) != width * height * 3:
+        raise ValueError("screen crop of %d bytes for %dx%d" % (len(out), width, height))
+    return out
+
+
 def windows_path(path):
     """The Wine path of a host path (drive Z: is the host's root)."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -100,6 +151,7 @@ class Program:
         self.port = free_port()
         self.token = secrets.token_hex(16)
         self.events = []
+        self.event_times = []  # when each event arrived (time.monotonic())
         self._replies = {}
         self._next_id = 1
         self._cond = threading.Condition()
@@ -151,6 +203,7 @@ class Program:
                     self._replies[msg["id"]] = msg
                 else:
                     self.events.append(msg)
+                    self.event_times.append(time.monotonic())
                 self._cond.notify_all()
         with self._cond:
             self._closed = True
@@ -218,6 +271,11 @@ class Program:
                 if left <= 0:
                     raise ProgramError("event not seen; last events: %s" % self.events[-15:])
                 self._cond.wait(left)
+
+    def arrival(self, event):
+        """When this very event arrived (time.monotonic())."""
+        with self._cond:
+            return next(t for e, t in zip(self.events, self.event_times) if e is event)
 
     def mark(self):
         """Index of the next event (for waiting on what happens after now)."""

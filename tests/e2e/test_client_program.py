@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from client_env import (ProgramFolder, list_windows, needs_test_hooks, probe, register_recorder,
+from client_env import (list_windows, needs_test_hooks, probe, register_recorder,
                         signer_sha256)
 from harness import Answer, ProgramError, wait_pids_gone, windows_path
 
@@ -28,12 +28,8 @@ def recorder():
 
 
 @pytest.fixture
-def folder():
-    f = ProgramFolder()
-    if not os.path.exists(f.exe):
-        pytest.skip("the client is not built")
-    yield f
-    f.close()
+def folder(client_folder):
+    return client_folder
 
 
 def page(title="Work"):
@@ -442,7 +438,8 @@ def test_leaving_a_page_is_answered_without_a_question(server, folder):
 def test_a_crash_writes_a_listed_minidump_and_asks_to_restart(server, folder):
     _, p = start_on_site(server, folder)
     p.command("post_message", hwnd=main_hwnd(p), msg=CRASH_MESSAGE, wparam=0, lparam=0)
-    box = dialog(p)
+    # The minidump comes first: under the 32-bit build's emulation it takes up to a minute.
+    box = dialog(p, timeout=120)
     assert box["title"] == "提示"
     with open(folder.user_path("dumplist"), encoding="utf-8") as f:
         names = json.load(f)

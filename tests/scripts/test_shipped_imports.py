@@ -5,7 +5,8 @@ UnInstall.exe, and the payload's tessaly.exe and DLLs - may name only functions 
 newer ones are looked up when the program runs (GetProcAddress, with a fallback).
 
 Both builds are read: the shipped i686 build (<build>-i686) and the x86_64 build the tests run
-(<build>). A build that is not there is skipped, except in CI, which builds both.
+(<build>). A build that is not there is skipped, except in CI, which builds both (or, with
+I686_ONLY=1, the i686 one alone).
 
 How a function is known to exist on Windows 7 (the reference, in this order):
 1. It comes from a DLL we ship ourselves (libweft.dll, Telsdk.dll, ...): not the system's affair.
@@ -232,7 +233,8 @@ def test_shipped_programs_import_only_what_windows_7_has(arch):
     build = _build(arch)
     programs = shipped_programs(build)
     if not all(os.path.isfile(p) for p in programs[:2]) or len(programs) < 3:
-        if os.environ.get("CI"):
+        # CI builds both, unless it builds the 32-bit one alone (I686_ONLY=1).
+        if os.environ.get("CI") and not (arch == "x86_64" and os.environ.get("I686_ONLY") == "1"):
             pytest.fail("the %s build's shipped programs are missing in %s" % (arch, build))
         pytest.skip("no %s build in %s" % (arch, build))
     names = {os.path.basename(p).lower() for p in programs}

@@ -94,6 +94,7 @@ NOTIFYICONDATAW TrayIcon::MakeEntry(HICON icon, const wchar_t* tip) const {
 }
 
 void TrayIcon::Update(HICON icon, const wchar_t* tip) {
+  ++shell_updates_;
   NOTIFYICONDATAW entry = MakeEntry(icon, tip);
   if (icon_added_) {
     ::Shell_NotifyIconW(NIM_MODIFY, &entry);
@@ -115,11 +116,18 @@ void TrayIcon::StartBlink() {
   frame_counter_ = 0;
   ::KillTimer(window_, kBlinkTimerId);
   ::SetTimer(window_, kBlinkTimerId, blink_interval_ms_, nullptr);
+  blinking_ = true;
 }
 
 void TrayIcon::StopBlink() {
-  ::KillTimer(window_, kBlinkTimerId);
-  SetIcon(0);
+  if (blinking_) {
+    ::KillTimer(window_, kBlinkTimerId);
+    blinking_ = false;
+  }
+  // The page reports every message read, and each redraw is a round trip to the shell: the
+  // icon is redrawn only when it does not already show the status.
+  if (shown_key_ != status_ * kFrameCount)
+    SetIcon(0);
 }
 
 void TrayIcon::Remove() {
@@ -135,6 +143,7 @@ LRESULT TrayIcon::OnTimer(WPARAM timer_id) {
     return 1;
   if (frames_.empty()) {
     ::KillTimer(window_, kBlinkTimerId);
+    blinking_ = false;
     return 1;
   }
   const int index = frame_counter_ % static_cast<int>(frames_.size());

@@ -58,6 +58,8 @@ class TrayIcon {
   HWND window() const { return window_; }
   // The key of the icon shown last; -1 before any.
   int shown_key() const { return shown_key_; }
+  // How many times the entry was handed to the shell (added or modified).
+  int shell_updates() const { return shell_updates_; }
 
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -79,7 +81,9 @@ class TrayIcon {
   UINT taskbar_created_message_ = 0;
   int status_ = 0;
   int shown_key_ = -1;
+  int shell_updates_ = 0;
   bool icon_added_ = false;
+  bool blinking_ = false;
 };
 
 #endif  // APP_WINDOW_TRAY_ICON_H_

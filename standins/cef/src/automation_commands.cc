@@ -1,6 +1,7 @@
 // The commands of the automation channel: the page, the user and the
 // network as a test plays them, and a few Win32 look-ups.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <map>
 
@@ -104,6 +105,34 @@ Json::Value ClipboardText() {
   return v;
 }
 
+// What a paste in this process would find on the clipboard: its formats, the files of its file
+// drop and the size of its picture (a bitmap handle is read here, in the process that reads it
+// for the page, since under Wine another process cannot use it).
+Json::Value Clipboard() {
+  Json::Value v;
+  v["formats"] = Json::Value(Json::arrayValue);
+  v["files"] = Json::Value(Json::arrayValue);
+  if (!OpenClipboard(nullptr)) return v;
+  for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+    v["formats"].append(format);
+  if (HANDLE drop = GetClipboardData(CF_HDROP)) {
+    const UINT count = DragQueryFileW(static_cast<HDROP>(drop), 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring name(DragQueryFileW(static_cast<HDROP>(drop), i, nullptr, 0) + 1, L'\0');
+      name.resize(DragQueryFileW(static_cast<HDROP>(drop), i, &name[0], static_cast<UINT>(name.size())));
+      v["files"].append(CefString(name).ToString());
+    }
+  }
+  BITMAP info = {};
+  HANDLE bitmap = GetClipboardData(CF_BITMAP);
+  if (bitmap && GetObjectW(bitmap, sizeof(info), &info) > 0) {
+    v["bitmap"].append(static_cast<int>(info.bmWidth));
+    v["bitmap"].append(static_cast<int>(info.bmHeight));
+  }
+  CloseClipboard();
+  return v;
+}
+
 // Commands that do not touch the engine run on the channel's own thread, so
 // they answer also while the UI thread is busy.
 const std::map<std::string, Command>& DirectCommands() {
@@ -119,6 +148,7 @@ const std::map<std::string, Command>& DirectCommands() {
          r(ok != FALSE, "");
        }},
       {"clipboard_text", [](const Json::Value&, const Automation::Reply& r) { r(ClipboardText(), ""); }},
+      {"clipboard", [](const Json::Value&, const Automation::Reply& r) { r(Clipboard(), ""); }},
       {"load_rule",
        [](const Json::Value& c, const Automation::Reply& r) {
          LoadRule rule;

@@ -82,10 +82,16 @@ void WindowThread::ScheduleLocked() {
     return;
   }
   // The timer can only be set on the window's own thread; other threads wake
-  // it and it sets the timer itself.
+  // it and it sets the timer itself. A timer already set that fires no later
+  // is kept: every timer call is a trip to the window system.
   if (GetCurrentThreadId() == thread_id_) {
+    const TaskQueue::Clock::time_point now = TaskQueue::Clock::now();
+    const TaskQueue::Clock::time_point due = now + std::chrono::milliseconds(wait);
+    if (timer_set_ && timer_due_ > now && timer_due_ <= due) return;
     SetTimer(hwnd_, kTimerId, static_cast<UINT>(wait < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : wait),
              nullptr);
+    timer_set_ = true;
+    timer_due_ = due;
   } else if (!wake_posted_) {
     wake_posted_ = true;
     PostMessageW(hwnd_, kWakeMessage, 0, 0);
@@ -96,7 +102,6 @@ void WindowThread::RunDueTasks() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     wake_posted_ = false;
-    KillTimer(hwnd_, kTimerId);
   }
   for (int i = 0; i < kTasksPerWake; ++i) {
     CefRefPtr<CefTask> task;
@@ -112,7 +117,13 @@ void WindowThread::RunDueTasks() {
     task->Execute();
   }
   std::lock_guard<std::mutex> guard(lock_);
-  if (!closed_) ScheduleLocked();
+  if (closed_) return;
+  if (timer_set_ && queue_.MsUntilNext() != 0 && timer_due_ <= TaskQueue::Clock::now()) {
+    // The timer has fired (it would fire again and again): set anew below, or not at all.
+    KillTimer(hwnd_, kTimerId);
+    timer_set_ = false;
+  }
+  ScheduleLocked();
 }
 
 LRESULT CALLBACK WindowThread::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

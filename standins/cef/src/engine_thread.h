@@ -46,6 +46,9 @@ class WindowThread : public EngineThread {
   TaskQueue queue_;
   bool closed_ = false;
   bool wake_posted_ = false;
+  // The window's timer for the next delayed task, and when it fires.
+  bool timer_set_ = false;
+  TaskQueue::Clock::time_point timer_due_;
   HWND hwnd_ = nullptr;
 };
 

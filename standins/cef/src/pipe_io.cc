@@ -1,5 +1,6 @@
 #include "pipe_io.h"
 
+#include <cstring>
 #include <memory>
 
 #include "control/json_lines.h"
@@ -20,14 +21,11 @@ bool WriteAll(HANDLE pipe, const char* data, size_t size) {
   return true;
 }
 
-bool ReadAll(HANDLE pipe, char* data, size_t size) {
-  while (size > 0) {
-    DWORD read = 0;
-    if (!ReadFile(pipe, data, static_cast<DWORD>(size), &read, nullptr) || read == 0) return false;
-    data += read;
-    size -= read;
-  }
-  return true;
+bool ParseMessage(const char* begin, const char* end, Json::Value* message) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  return reader->parse(begin, end, message, &errors);
 }
 
 }  // namespace
@@ -40,15 +38,43 @@ bool WritePipeMessage(HANDLE pipe, const Json::Value& message) {
   return WriteAll(pipe, frame.data(), frame.size());
 }
 
-bool ReadPipeMessage(HANDLE pipe, Json::Value* message) {
-  uint32_t size = 0;
-  if (!ReadAll(pipe, reinterpret_cast<char*>(&size), 4) || size > kMaxMessage) return false;
-  std::string text(size, '\0');
-  if (size && !ReadAll(pipe, &text[0], size)) return false;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), message, &errors);
+bool PipeFrames::Append(const char* data, size_t size) {
+  buffer_.append(data, size);
+  size_t used = 0;
+  while (buffer_.size() - used >= 4) {
+    uint32_t length = 0;
+    memcpy(&length, buffer_.data() + used, 4);
+    if (length > kMaxMessage) return false;
+    if (buffer_.size() - used - 4 < length) break;
+    const char* text = buffer_.data() + used + 4;
+    Json::Value message;
+    if (!ParseMessage(text, text + length, &message)) return false;
+    ready_.push_back(std::move(message));
+    used += 4 + length;
+  }
+  buffer_.erase(0, used);
+  return true;
+}
+
+bool PipeFrames::Next(Json::Value* message) {
+  if (ready_.empty()) return false;
+  *message = std::move(ready_.front());
+  ready_.pop_front();
+  return true;
+}
+
+PipeReader::PipeReader(HANDLE pipe) : pipe_(pipe), chunk_(kPipeReadChunk) {}
+
+bool PipeReader::Read(Json::Value* message) {
+  while (!frames_.Next(message)) {
+    DWORD read = 0;
+    if (!ReadFile(pipe_, chunk_.data(), static_cast<DWORD>(chunk_.size()), &read, nullptr) ||
+        read == 0) {
+      return false;
+    }
+    if (!frames_.Append(chunk_.data(), read)) return false;
+  }
+  return true;
 }
 
 }  // namespace cefstandin

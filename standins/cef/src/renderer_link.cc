@@ -99,7 +99,8 @@ void RendererLink::Serve() {
     connected_ = true;
   }
   Json::Value message;
-  while (ok && ReadPipeMessage(from_renderer_.get(), &message)) {
+  PipeReader reader(from_renderer_.get());
+  while (ok && reader.Read(&message)) {
     std::shared_ptr<RendererLink> self = shared_from_this();
     PostInternal(TID_UI, [self, message] { self->on_message_(message); });
   }

@@ -1,8 +1,10 @@
 // The renderer sub-process: connects to the browser process, runs the
 // application's render-process handler and plays the page's script contexts.
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine.h"
 #include "engine_thread.h"
@@ -361,9 +363,9 @@ void EndWithBrowserProcess(HANDLE browser) {
 }
 
 // Connects to one of the browser process's pipes; gives up when that process has gone.
-HANDLE OpenPipe(const std::wstring& name, DWORD access, HANDLE browser) {
+HANDLE OpenPipe(const std::wstring& name, DWORD access, DWORD flags, HANDLE browser) {
   for (int i = 0; i < 100; ++i) {
-    HANDLE h = CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, flags, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     if (GetLastError() != ERROR_PIPE_BUSY && GetLastError() != ERROR_FILE_NOT_FOUND) break;
     if (browser && HasEnded(browser)) break;
@@ -372,6 +374,57 @@ HANDLE OpenPipe(const std::wstring& name, DWORD access, HANDLE browser) {
   }
   return INVALID_HANDLE_VALUE;
 }
+
+// The browser process's messages, read on the renderer's own thread: an overlapped read whose
+// event the message loop waits on beside its window messages, so each message is handled as
+// soon as it arrives, with no thread hand-over between the pipe and the handler.
+class DownPipe {
+ public:
+  explicit DownPipe(HANDLE pipe)
+      : pipe_(pipe), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), chunk_(kPipeReadChunk) {
+    overlapped_.hEvent = event_.get();
+  }
+  ~DownPipe() {
+    if (!pending_) return;
+    // The read must be over before its buffer and OVERLAPPED go.
+    CancelIoEx(pipe_, &overlapped_);
+    DWORD ignored = 0;
+    GetOverlappedResult(pipe_, &overlapped_, &ignored, TRUE);
+  }
+  DownPipe(const DownPipe&) = delete;
+  DownPipe& operator=(const DownPipe&) = delete;
+
+  HANDLE event() const { return event_.get(); }
+
+  // Hands every message that has come to |handle| and starts the next read; false once the
+  // pipe is broken or carries garbage.
+  bool Pump(const std::function<void(const Json::Value&)>& handle) {
+    for (;;) {
+      DWORD read = 0;
+      if (pending_) {
+        if (!GetOverlappedResult(pipe_, &overlapped_, &read, FALSE))
+          return GetLastError() == ERROR_IO_INCOMPLETE;
+        pending_ = false;
+      } else if (!ReadFile(pipe_, chunk_.data(), static_cast<DWORD>(chunk_.size()), &read,
+                           &overlapped_)) {
+        if (GetLastError() != ERROR_IO_PENDING) return false;
+        pending_ = true;
+        return true;
+      }
+      if (read == 0 || !frames_.Append(chunk_.data(), read)) return false;
+      Json::Value m;
+      while (frames_.Next(&m)) handle(m);
+    }
+  }
+
+ private:
+  HANDLE pipe_;
+  ScopedHandle event_;
+  OVERLAPPED overlapped_ = {};
+  bool pending_ = false;
+  std::vector<char> chunk_;
+  PipeFrames frames_;
+};
 
 }  // namespace
 
@@ -409,10 +462,10 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
     return 1;
   }
   if (browser) EndWithBrowserProcess(browser);
-  ScopedHandle down(OpenPipe(down_name, GENERIC_READ, browser));
+  ScopedHandle down(OpenPipe(down_name, GENERIC_READ, FILE_FLAG_OVERLAPPED, browser));
   {
     std::lock_guard<std::mutex> g(g_up_lock);
-    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE, browser));
+    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE, 0, browser));
   }
   if (!down.valid() || !g_up.valid()) {
     LOG(ERROR) << "renderer: cannot connect to the browser process";
@@ -423,23 +476,32 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
   CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr;
   auto renderer = std::make_shared<Renderer>(handler);
 
-  HANDLE down_handle = down.get();
-  std::thread reader([down_handle, renderer] {
-    Json::Value m;
-    while (ReadPipeMessage(down_handle, &m)) {
-      PostInternal(TID_RENDERER, [renderer, m] { renderer->Handle(m); });
+  {
+    DownPipe pipe(down.get());
+    const auto handle = [renderer](const Json::Value& m) { renderer->Handle(m); };
+    bool open = true;
+    bool quit = false;
+    while (!quit) {
+      if (open && !pipe.Pump(handle)) {
+        // The browser process has gone or closed the browser.
+        open = false;
+        Json::Value bye;
+        bye["t"] = "exit";
+        renderer->Handle(bye);
+      }
+      const HANDLE event = pipe.event();
+      MsgWaitForMultipleObjectsEx(open ? 1 : 0, &event, INFINITE, QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+      MSG msg;
+      while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          quit = true;
+        } else {
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      }
     }
-    // The browser process has gone or closed the browser.
-    Json::Value bye;
-    bye["t"] = "exit";
-    PostInternal(TID_RENDERER, [renderer, bye] { renderer->Handle(bye); });
-  });
-  reader.detach();
-
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
   renderer->Shutdown();
   UnregisterEngineThread(TID_RENDERER);

@@ -8,30 +8,76 @@ LineConnection::LineConnection(SOCKET socket, size_t max_line)
     : socket_(socket), max_line_(max_line) {
   const BOOL on = TRUE;
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof(on));
+  writer_ = std::thread(&LineConnection::WriteQueued, this);
+}
+
+void LineConnection::WriteQueued() {
+  std::string sending;
+  bool ok = true;
+  for (;;) {
+    AcquireSRWLockExclusive(&lock_);
+    while (ok && queued_.empty() && !closing_)
+      SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0);
+    if (!ok || queued_.empty()) {
+      // Closing with nothing left, or the peer has gone: what is still queued is dropped.
+      queued_.clear();
+      writer_done_ = true;
+      ReleaseSRWLockExclusive(&lock_);
+      WakeAllConditionVariable(&wake_);
+      return;
+    }
+    // Everything queued goes out in one send: several events of one moment make one segment.
+    sending.swap(queued_);
+    queued_.clear();
+    ReleaseSRWLockExclusive(&lock_);
+    const SOCKET socket = socket_.load();
+    size_t sent = 0;
+    while (ok && sent < sending.size()) {
+      const int n = send(socket, sending.data() + sent, static_cast<int>(sending.size() - sent), 0);
+      if (n <= 0)
+        ok = false;
+      else
+        sent += static_cast<size_t>(n);
+    }
+    sending.clear();
+  }
 }
 
 void LineConnection::Close() {
-  std::lock_guard<std::mutex> guard(write_lock_);
+  AcquireSRWLockExclusive(&lock_);
+  const bool first = !closing_;
+  closing_ = true;
+  WakeAllConditionVariable(&wake_);
+  const ULONGLONG deadline = GetTickCount64() + kFlushMs;
+  while (!writer_done_) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline ||
+        !SleepConditionVariableSRW(&wake_, &lock_, static_cast<DWORD>(deadline - now), 0)) {
+      break;
+    }
+  }
+  ReleaseSRWLockExclusive(&lock_);
+  // Ends a send to a peer that reads nothing and a ReadLine blocked in the socket.
   const SOCKET socket = socket_.exchange(INVALID_SOCKET);
-  if (socket == INVALID_SOCKET)
-    return;
-  shutdown(socket, SD_BOTH);
-  closesocket(socket);
+  if (socket != INVALID_SOCKET) shutdown(socket, SD_BOTH);
+  if (first && writer_.joinable()) {
+    if (writer_.get_id() == std::this_thread::get_id())
+      writer_.detach();
+    else
+      writer_.join();
+  }
+  if (socket != INVALID_SOCKET) closesocket(socket);
 }
 
 bool LineConnection::Send(const std::string& line) {
-  std::lock_guard<std::mutex> guard(write_lock_);
-  const SOCKET socket = socket_.load();
-  if (socket == INVALID_SOCKET)
-    return false;
-  size_t sent = 0;
-  while (sent < line.size()) {
-    const int n = send(socket, line.data() + sent, static_cast<int>(line.size() - sent), 0);
-    if (n <= 0)
-      return false;
-    sent += static_cast<size_t>(n);
+  AcquireSRWLockExclusive(&lock_);
+  const bool open = !closing_ && !writer_done_;
+  if (open) {
+    queued_ += line;
+    WakeConditionVariable(&wake_);
   }
-  return true;
+  ReleaseSRWLockExclusive(&lock_);
+  return open;
 }
 
 bool LineConnection::Send(const Json::Value& value) { return Send(JsonLine(value)); }

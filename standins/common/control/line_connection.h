@@ -3,16 +3,22 @@
 
 #include <winsock2.h>
 
+#include <windows.h>
+
 #include <json/json.h>
 
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <string>
+#include <thread>
 
 namespace standin {
 
 // One accepted socket that carries lines: it owns the socket and closes it.
+//
+// Lines are sent by a writer thread of the connection's own, in the order they were given, so a
+// sender (an engine's UI thread reporting an event) never waits for the socket, however busy the
+// peer or the machine is.
 //
 // Thread: one reader thread calls ReadLine; Send and Close may come from any thread (Close ends a
 // ReadLine blocked in the socket).
@@ -26,19 +32,32 @@ class LineConnection {
   LineConnection(const LineConnection&) = delete;
   LineConnection& operator=(const LineConnection&) = delete;
 
+  // Sends what was given before (waiting up to kFlushMs for a peer that reads), then closes.
   void Close();
-  // Sends all of |line|; false once the connection is closed or the peer is gone.
+  // Queues all of |line| to be sent; false once the connection is closed or the peer is gone.
   bool Send(const std::string& line);
   bool Send(const Json::Value& value);
   // Blocks for the next line (without its "\n"); false at the end of the stream, on an error or
   // a line longer than the limit.
   bool ReadLine(std::string* line);
 
+  // How long Close waits for the queued lines to go out.
+  static constexpr DWORD kFlushMs = 2000;
+
  private:
-  std::mutex write_lock_;
+  void WriteQueued();
+
+  // Guards queued_, closing_ and writer_done_; Win32's own lock and condition variable, which
+  // wait in the process rather than through a kernel object.
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
+  std::string queued_;
+  bool closing_ = false;
+  bool writer_done_ = false;
   std::atomic<SOCKET> socket_;
   const size_t max_line_;
   std::string buffer_;
+  std::thread writer_;
 };
 
 }  // namespace standin

@@ -91,6 +91,42 @@ TEST_F(TrayTest, BlinkAlternatesTheStatusIconAndStopLeavesIt) {
   EXPECT_EQ(4, tray->shown_key()) << "and the timer is gone";
 }
 
+// The page reports every message read, which stops the blinking: the shell hears of the icon only
+// when what it shows changes.
+TEST_F(TrayTest, StopBlinkRedrawsOnlyWhatChanged) {
+  TrayIcon* tray = TrayIcon::GetInstance();
+  struct Case {
+    const char* name;
+    bool blink;       // blinking when stopped
+    int new_status;   // set without a redraw before the stop; -1 keeps the status
+    int updates;      // entries handed to the shell by the stop
+  };
+  const Case cases[] = {
+      {"status icon shown, not blinking", false, -1, 0},
+      {"stopped twice", false, -1, 0},
+      {"status changed since the last redraw", false, 4, 1},
+  };
+  tray->set_status(2);
+  tray->SetIcon(0);
+  for (const Case& c : cases) {
+    if (c.new_status >= 0)
+      tray->set_status(c.new_status);
+    const int before = tray->shell_updates();
+    tray->StopBlink();
+    EXPECT_EQ(c.updates, tray->shell_updates() - before) << c.name;
+    EXPECT_EQ(tray->status() * 2, tray->shown_key()) << c.name;
+  }
+  // Stopped while the blank frame shows: the status icon comes back and the timer is gone.
+  tray->StartBlink();
+  PumpUntil([&] { return tray->shown_key() == tray->status() * 2 + 1; }, 2000);
+  ASSERT_EQ(tray->status() * 2 + 1, tray->shown_key());
+  tray->StopBlink();
+  EXPECT_EQ(tray->status() * 2, tray->shown_key());
+  const int after = tray->shell_updates();
+  PumpFor(400);
+  EXPECT_EQ(after, tray->shell_updates()) << "no blink after the stop";
+}
+
 TEST_F(TrayTest, ShellRestartAddsTheIconAgainWithTheCurrentStatus) {
   TrayIcon* tray = TrayIcon::GetInstance();
   tray->set_status(1);

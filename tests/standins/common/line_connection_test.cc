@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <thread>
+
 #include "control/control_server.h"
 #include "control/scoped_socket.h"
 
@@ -44,6 +48,47 @@ TEST(LineConnectionTest, SendsEachLineWithoutWaitingForAnAcknowledgement) {
   char buffer[8] = {};
   EXPECT_EQ(4, recv(pair.client.get(), buffer, sizeof(buffer), 0));
   EXPECT_STREQ("one\n", buffer);
+}
+
+// A sender (the engine's UI thread reporting an event) never waits for the peer: with a peer that
+// reads nothing yet, far more than the socket's buffers take is given at once, and every line
+// still arrives whole and in order once the peer reads, before the connection's close.
+TEST(LineConnectionTest, SendingNeverWaitsForThePeerAndKeepsTheOrder) {
+  SocketPair pair = Connect();
+  const int kLines = 20000;
+  const std::string padding(400, 'x');
+  std::thread sender_thread;
+  HANDLE given = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  auto connection = std::make_shared<LineConnection>(pair.accepted.Release(), 1024);
+  sender_thread = std::thread([&] {
+    for (int i = 0; i < kLines; ++i)
+      connection->Send(std::to_string(i) + " " + padding + "\n");
+    SetEvent(given);
+  });
+  // About 8 MB: a sender that waits for the socket would still be blocked after the 5 s.
+  const bool all_given = WaitForSingleObject(given, 5000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(all_given) << "the sender waited for a peer that reads nothing";
+  std::thread closer([&] { connection->Close(); });
+  std::string received;
+  char buffer[65536];
+  for (;;) {
+    const int n = recv(pair.client.get(), buffer, sizeof(buffer), 0);
+    if (n <= 0)
+      break;
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  closer.join();
+  sender_thread.join();
+  CloseHandle(given);
+  int expected = 0;
+  size_t start = 0;
+  for (size_t end = received.find('\n'); end != std::string::npos;
+       start = end + 1, end = received.find('\n', start)) {
+    ASSERT_EQ(std::to_string(expected) + " " + padding, received.substr(start, end - start));
+    ++expected;
+  }
+  EXPECT_EQ(kLines, expected);
+  EXPECT_FALSE(connection->Send(std::string("late\n"))) << "nothing is taken after the close";
 }
 
 }  // namespace
