@@ -45,6 +45,7 @@ GDI_MARGIN = 20
 MEMORY_PER_1000_QUERIES = 1 * MB
 BATCH = 50  # queries a page sends before it waits for their answers
 CHECKPOINTS = 8  # memory samples through the run
+WARM_UP_QUERIES = int(os.environ.get("ENDURANCE_WARM_UP", 1000))
 LOG_HEAD = re.compile(r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(:\d{3})? \d+/\d+( [^\]\s]+)? LV_[A-Z]{3}\] ")
 
 
@@ -581,7 +582,9 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     # Warm-up: the functions several times over, a crash and a popup, so that what lives as long
     # as the process (windows, caches, the picture viewer, the SDK, the engine's event record)
     # is there before the first figures.
-    for _ in range(8):
+    # The heap of a fresh client grows for the first several hundred queries of this mix (huge and
+    # malformed ones among them) before it levels off, so the warm-up goes that far.
+    for _ in range(WARM_UP_QUERIES // BATCH):
         page.send([maker.case() for _ in range(BATCH)])
         page.drain()
     client.crash(kill=False)
