@@ -75,6 +75,7 @@ trap stop_session EXIT
 # which builds it), then, in a full run, these scripts' own tests; ends the script.
 run_i686_only() {
   passed=0; failed=0
+  need build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh"
   mkdir -p "$BUILD_DIR"
   log=$BUILD_DIR/test-i686.log
   TESSALY_SETUP_DONE=1 "$root/scripts/test-i686.sh" "$@" 2>&1 | tee "$log"

@@ -14,7 +14,8 @@ BAD_PACKAGE = "tessaly-no-such-package"
 
 def _run(script, tmp_path, **env_changes):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "CI", "FULL", "I686", "BUILD_TARGETS", "TESSALY_BUILD_DIR")
+           if k not in ("DISPLAY", "CI", "FULL", "I686", "I686_ONLY", "BUILD_TARGETS",
+                         "TESSALY_BUILD_DIR")
            and not k.startswith("TESSALY_TEST_")}
     env["BUILD_DIR"] = str(tmp_path / "build")
     env.update(env_changes)
@@ -49,8 +50,15 @@ CASES = {
         "test.sh", {"I686": "0", "TESSALY_TEST_FAIL_STEP": "build"},
         ["build: failure injected", "test: the build step failed"]),
     "32-bit build beside a failing 64-bit one": (
-        "test.sh", {"CI": "true", "TESSALY_TEST_FAIL_STEP": "build build-i686"},
+        "test.sh", {"CI": "true", "I686_ONLY": "0", "TESSALY_TEST_FAIL_STEP": "build build-i686"},
         ["build: failure injected", "test: the end of the 32-bit build's output",
+         "build-i686: failure injected", "test: the build-i686 step failed"]
+        if len(os.sched_getaffinity(0)) >= 4 else
+        # With fewer cores the 32-bit build runs first, alone, and its failure ends the run.
+        ["build-i686: failure injected", "test: the build-i686 step failed"]),
+    "32-bit build alone (CI on fewer than 4 cores)": (
+        "test.sh", {"I686_ONLY": "1", "TESSALY_TEST_FAIL_STEP": "build build-i686"},
+        ["test: the shipped 32-bit build only (I686_ONLY=1): no 64-bit build",
          "build-i686: failure injected", "test: the build-i686 step failed"]),
     "32-bit run without qemu-i386 registered": (
         "test-i686.sh", {"TESSALY_TEST_FAIL_STEP": "binfmt-i386"},
@@ -82,6 +90,8 @@ def test_a_failing_step_is_named_with_its_cause(case, tmp_path):
         assert out.rstrip("\n").splitlines()[-1] == "0 passed, 1 failed", out
     # Nothing was built.
     assert not (tmp_path / "build" / "build.ninja").exists()
+    if env.get("I686_ONLY") == "1":
+        assert "build: failure injected" not in out, out  # no 64-bit build was started
 
 
 def test_run_with_a_display_that_does_not_answer_says_so_before_building(tmp_path):
