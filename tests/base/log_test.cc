@@ -131,6 +131,22 @@ TEST_F(LogTest, LongNarrowAndWideMessagesAreWhole) {
   EXPECT_EQ(UTF16ToUTF8(wide) + "|7", lines[1].substr(lines[1].find("] ") + 2));
 }
 
+// Text from outside (a page's request, a server's reply) may hold line breaks and bytes that are
+// not UTF-8: each entry still takes one line of UTF-8 text, so none can pass for another entry.
+TEST_F(LogTest, EachMessageStaysOneLineOfUtf8) {
+  VLOG(LV_APP, "page said %s|%d", "a\r\nb\nc\rd", 7);
+  VLOGW(LV_APP, L"wide %s", L"x\ny\r\xD800z");
+  VLOG(LV_APP, "bytes %s", "a\xFF" "b\xED\xB2\x80" "c\xE4\xB8\xAD\xF0\x9F\x98");
+  const std::string text = ReadAll(LogPath()).substr(3);
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(3u, lines.size()) << text;
+  const std::string bad = "\xEF\xBF\xBD";
+  EXPECT_EQ("page said a\\r\\nb\\nc\\rd|7", lines[0].substr(lines[0].find("] ") + 2));
+  EXPECT_EQ("wide x\\ny\\r" + bad + bad + bad + "z", lines[1].substr(lines[1].find("] ") + 2));
+  EXPECT_EQ("bytes a" + bad + "b" + bad + bad + bad + "c\xE4\xB8\xAD" + bad + bad + bad,
+            lines[2].substr(lines[2].find("] ") + 2));
+}
+
 TEST_F(LogTest, UnformattableMessageIsLoggedWithEmptyBody) {
   std::string huge(32 * 1024 * 1024, 'h');
   VLOG(LV_APP, "%s", huge.c_str());

@@ -231,13 +231,38 @@ class Program:
             raise ProgramError("%s: %s" % (cmd, reply.get("error")))
         return reply.get("result")
 
+    def send_raw(self, cmd, raw, **kwargs):
+        """Sends a command whose members in |raw| ({name: bytes}) go on the line as JSON strings
+        with the given bytes as they are (text that is not UTF-8, as a page's engine may hand it
+        on), without waiting; returns its id for reply()."""
+        with self._cond:
+            cid = self._next_id
+            self._next_id += 1
+        kwargs.update({"id": cid, "cmd": cmd})
+        line = json.dumps(kwargs).encode()[:-1]
+        for name, value in raw.items():
+            line += b", " + json.dumps(name).encode() + b': "' + value + b'"'
+        self._sock.sendall(line + b"}\n")
+        return cid
+
+    def reply(self, cid, timeout=20):
+        """The result of the command sent with id |cid|; raises ProgramError with its error."""
+        with self._cond:
+            if not self._cond.wait_for(lambda: cid in self._replies, timeout):
+                raise ProgramError("no answer to command %d" % cid)
+            reply = self._replies.pop(cid)
+        if not reply["ok"]:
+            raise ProgramError("%s" % reply.get("error"))
+        return reply.get("result")
+
     def send(self, cmd, **kwargs):
-        """Sends a command without waiting for its answer."""
+        """Sends a command without waiting for its answer; returns its id for reply()."""
         with self._cond:
             cid = self._next_id
             self._next_id += 1
         kwargs.update({"id": cid, "cmd": cmd})
         self._sock.sendall((json.dumps(kwargs) + "\n").encode())
+        return cid
 
     def wait_event(self, predicate, timeout=20, start=0):
         """The first event from index `start` on that matches; waits for it."""

@@ -162,6 +162,29 @@ def test_sub_frame_can_query_once_it_has_a_context(server, start_client):
     assert query(p, "echo:sub", frame=frame)[1]["response"] == "A:sub"
 
 
+@pytest.mark.parametrize("how", ["navigate", "crash and reload"])
+def test_a_new_main_document_lets_the_old_sub_frames_go(server, start_client, how):
+    server.add("/p", "<html>x</html>")
+    server.add("/sub", "<html>sub</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    mark = p.mark()
+    frame = p.command("add_frame", name="child", url=server.url("/sub"))
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame, start=mark)
+    mark = p.mark()
+    if how == "crash and reload":
+        p.command("crash_renderer")
+        p.wait_event("OnRenderProcessTerminated", start=mark)
+    p.command("navigate", url=server.url("/p"))
+    loaded(p, mark)
+    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame_is_main"), start=mark)
+    assert [f["main"] for f in p.command("list_browsers")[0]["frames"]] == [True]
+    with pytest.raises(ProgramError):
+        p.command("query", frame=frame, request="echo:gone")
+    if how == "navigate":  # the renderer that held its script context lets it go too
+        p.wait_event(lambda e: e.get("event") == "OnContextReleased" and e.get("frame") == frame, start=mark)
+
+
 def test_renderer_crash_reports_termination_and_cancels_queries(server, start_client):
     server.add("/p", "<html>x</html>")
     p = start_client(server.url("/p"))

@@ -44,6 +44,63 @@ const char* BaseName(const char* file) {
   return name;
 }
 
+// Length of the UTF-8 sequence (RFC 3629) at |text|[i], or 0 when none starts there.
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+  const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Every entry is one line of UTF-8 text, whatever its message holds: a line break in the message
+// from |from| on is written as the two characters "\r" or "\n", and a byte that starts no UTF-8
+// sequence as U+FFFD. Text from outside (a page's request, a server's reply) can then neither
+// pass for an entry of its own nor spoil the file for a reader.
+void KeepOneLineOfUtf8(std::string& text, size_t from) {
+  size_t i = from;
+  while (i < text.size() && text[i] != '\r' && text[i] != '\n' &&
+         static_cast<unsigned char>(text[i]) < 0x80)
+    ++i;
+  if (i == text.size()) return;  // the usual message: nothing to change
+  std::string out(text, 0, i);
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out.append(c == '\r' ? "\\r" : "\\n");
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceAt(text, i);
+    if (length == 0) {
+      out.append("\xEF\xBF\xBD");
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  text.swap(out);
+}
+
 // How long an append waits for another process's append to the same file.
 // An append takes well under a millisecond; when the file stays refused
 // longer (the holder is descheduled, or a viewer that shares no writing keeps
@@ -227,7 +284,9 @@ void Log_Impl::WriteEntry(int level, const char* file, int line, AppendBody appe
     std::string text;
     text.reserve(256);
     AppendHeader(text, flags, now, level, file, line, error_number);
+    const size_t body = text.size();
     append_body(text);  // a message that cannot be formatted stays empty
+    KeepOneLineOfUtf8(text, body);
     text.append("\r\n");
     Emit(flags, now, target, text);
   } catch (const std::bad_alloc&) {

@@ -191,6 +191,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   bool MakeWindow(const CefWindowInfo& info);
   void LaunchRenderer();
+  // The main frame commits a new document: its sub-frames are let go.
+  void DropSubFrames();
   void StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::wstring& url, bool ignore_cert);
   CefRefPtr<CefResourceRequestHandler> ResourceHandlerFor(CefRefPtr<FrameImpl> frame,
                                                           CefRefPtr<CefRequest> req);

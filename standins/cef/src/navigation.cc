@@ -223,6 +223,7 @@ void BrowserImpl::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& typed
   // The navigation commits here: as in the real engine, the frame already has its new address
   // when the load starts, and the address change is reported right after.
   frame->SetURL(url);
+  if (frame->is_main_) DropSubFrames();
   if (CefRefPtr<CefLoadHandler> h = load()) h->OnLoadStart(this, frame.get(), transition);
   AutomationEvent("OnLoadStart")
       .Browser(this)
@@ -241,6 +242,25 @@ void BrowserImpl::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& typed
   if (!renderer_) LaunchRenderer();
   Repaint();
   StartFetch(frame, seq, url, false);
+}
+
+void BrowserImpl::DropSubFrames() {
+  // The old document's frames go with it: kept, every reload or crash of a page that adds frames
+  // would grow the browser (and each new renderer's frame list) for as long as it lives.
+  std::vector<CefRefPtr<FrameImpl>> gone(frames_.begin() + 1, frames_.end());
+  frames_.resize(1);
+  for (const auto& f : gone) {
+    if (f->loading_) {
+      ++f->load_seq_;  // a fetch still under way is ignored when it ends
+      f->loading_ = false;
+    }
+    Json::Value m;
+    m["t"] = "frame_removed";
+    m["frame"] = static_cast<Json::Int64>(f->id_);
+    SendToRenderer(m);
+    f->has_context_ = false;
+    f->Detach();
+  }
 }
 
 void BrowserImpl::StartFetch(CefRefPtr<FrameImpl> frame, uint64 seq, const std::wstring& url,

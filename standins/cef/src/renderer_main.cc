@@ -158,6 +158,7 @@ class Renderer {
     else if (t == "frame") AddFrame(m);
     else if (t == "context_created") ContextCreated(m);
     else if (t == "context_released") ContextReleased(FrameOf(m));
+    else if (t == "frame_removed") RemoveFrame(FrameOf(m));
     else if (t == "pmsg") ProcessMessage(m);
     else if (t == "page_query") PageCall(m, true);
     else if (t == "page_cancel") PageCall(m, false);
@@ -228,6 +229,12 @@ class Renderer {
     Json::Value args;
     args["context"] = context->id();
     Report("OnContextReleased", args, frame);
+  }
+
+  void RemoveFrame(CefRefPtr<RendererFrame> frame) {
+    if (!frame || frame->main_) return;
+    ContextReleased(frame);
+    browser_->frames_.erase(frame->id_);
   }
 
   void ProcessMessage(const Json::Value& m) {
