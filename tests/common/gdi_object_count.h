@@ -7,16 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace test_util {
 
 // GetGuiResources where the system counts GDI objects. Wine does not (it answers 0 with
 // ERROR_CALL_NOT_IMPLEMENTED); there the used entries of the process's GDI handle table are
-// counted: the table the process environment block points to, 0x10000 entries of 24 bytes
-// whose type byte (offset 14) is 0 for a free entry. Only differences between two counts mean
-// something: the table also holds the stock objects.
-inline long GdiObjectCount() {
-  const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+// counted: the table its process environment block points to, 0x10000 entries of 24 bytes
+// whose type byte (offset 14) is 0 for a free entry, read through ReadProcessMemory so that
+// another process can be counted too (its handle needs PROCESS_QUERY_INFORMATION and
+// PROCESS_VM_READ). Only differences between two counts mean something: the table also holds
+// the stock objects. -1 when the count cannot be read.
+inline long GdiObjectCount(HANDLE process = ::GetCurrentProcess()) {
+  const DWORD counted = ::GetGuiResources(process, GR_GDIOBJECTS);
   if (counted != 0)
     return static_cast<long>(counted);
 #ifdef _WIN64
@@ -32,15 +35,20 @@ inline long GdiObjectCount() {
       ::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
   PROCESS_BASIC_INFORMATION basic = {};
   if (query == nullptr ||
-      query(::GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0)
+      query(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0)
     return -1;
   const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
-  const uint8_t* table = *reinterpret_cast<const uint8_t* const*>(peb + kTableOffset);
-  if (table == nullptr)
+  uintptr_t table = 0;
+  if (!::ReadProcessMemory(process, peb + kTableOffset, &table, sizeof(table), nullptr) ||
+      table == 0)
+    return -1;
+  std::vector<uint8_t> entries(kEntries * kEntrySize);
+  if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
+                           entries.size(), nullptr))
     return -1;
   long used = 0;
   for (size_t i = 0; i < kEntries; ++i)
-    used += table[i * kEntrySize + kTypeOffset] != 0;
+    used += entries[i * kEntrySize + kTypeOffset] != 0;
   return used;
 }
 

@@ -17,35 +17,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+#include "common/gdi_object_count.h"
 
-long GdiTableCount(HANDLE process) {
-#ifdef _WIN64
-  constexpr size_t kTableOffset = 0xF8;
-#else
-  constexpr size_t kTableOffset = 0x94;
-#endif
-  constexpr size_t kEntries = 0x10000;
-  constexpr size_t kEntrySize = 24;
-  constexpr size_t kTypeOffset = 14;
-  using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-  const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(::GetProcAddress(
-      ::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-  PROCESS_BASIC_INFORMATION basic = {};
-  if (query == nullptr || query(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0)
-    return -1;
-  const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
-  uintptr_t table = 0;
-  if (!::ReadProcessMemory(process, peb + kTableOffset, &table, sizeof(table), nullptr) || table == 0)
-    return -1;
-  std::vector<uint8_t> entries(kEntries * kEntrySize);
-  if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
-                           entries.size(), nullptr))
-    return -1;
-  long used = 0;
-  for (size_t i = 0; i < kEntries; ++i) used += entries[i * kEntrySize + kTypeOffset] != 0;
-  return used;
-}
+namespace {
 
 // The handles of process |pid| in the system's handle list; Wine answers GetProcessHandleCount
 // for another process with 0.
@@ -96,8 +70,7 @@ long HandleCount(HANDLE process, DWORD pid) {
 }
 
 long GdiCount(HANDLE process) {
-  const DWORD counted = ::GetGuiResources(process, GR_GDIOBJECTS);
-  return counted != 0 ? static_cast<long>(counted) : GdiTableCount(process);
+  return test_util::GdiObjectCount(process);
 }
 
 struct WindowCount {
