@@ -57,13 +57,26 @@ def sent_pictures(folder):
     return [os.path.join(tmp, n) for n in names if n != "capture.png"]
 
 
-def until_drawn(region, before, what):
+def until_drawn(region, before, what, timeout=20):
     """Waits until the screen in |region| (x, y, width, height) differs from the checksum
     |before|: the tool draws its answer to input in its own time on a busy machine."""
     def changed():
         [sample] = desk("sample", *region, 1, 0)
         return sample["samples"][0] != before
-    wait_for(changed, timeout=20, what=what)
+    wait_for(changed, timeout=timeout, what=what)
+
+
+def drag_until_drawn(start, end, region, what, tries=3):
+    """Drags from |start| to |end| until the tool draws in |region|: under the 32-bit build's
+    emulation a capture window that has just shown may not take the first drag yet."""
+    before = checksum(region)
+    for attempt in range(tries):
+        desk("drag", *start, *end)
+        try:
+            return until_drawn(region, before, what, timeout=10)
+        except AssertionError:
+            if attempt == tries - 1:
+                raise
 
 
 def checksum(region):
@@ -146,9 +159,7 @@ def test_a_cancelled_screenshot_is_answered_and_brings_the_main_window_back(
     assert main_window(p)["iconic"] is hidden
     if cancel == "escape":
         region = (400 - 15 - 8, 300 + 25 - 8, 16, 16)
-        veiled = checksum(region)
-        desk("drag", 200, 150, 400, 300)
-        until_drawn(region, veiled, "the selection")
+        drag_until_drawn((200, 150), (400, 300), region, "the selection")
         desk("key", VK_ESCAPE)
     else:
         # Nothing selected: a right click leaves the tool.
