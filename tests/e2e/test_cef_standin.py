@@ -151,7 +151,8 @@ def test_navigation_away_cancels_pending_queries(server, start_client):
     assert query(p, "echo:again")[1]["response"] == "A:again"
 
 
-def test_sub_frame_can_query_once_it_has_a_context(server, start_client):
+def page_with_a_sub_frame(server, start_client):
+    """A loaded page with a sub-frame "child" that has its script context: (program, frame)."""
     server.add("/p", "<html>x</html>")
     server.add("/sub", "<html>sub</html>")
     p = start_client(server.url("/p"))
@@ -159,18 +160,17 @@ def test_sub_frame_can_query_once_it_has_a_context(server, start_client):
     mark = p.mark()
     frame = p.command("add_frame", name="child", url=server.url("/sub"))
     p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame, start=mark)
+    return p, frame
+
+
+def test_sub_frame_can_query_once_it_has_a_context(server, start_client):
+    p, frame = page_with_a_sub_frame(server, start_client)
     assert query(p, "echo:sub", frame=frame)[1]["response"] == "A:sub"
 
 
 @pytest.mark.parametrize("how", ["navigate", "crash and reload"])
 def test_a_new_main_document_lets_the_old_sub_frames_go(server, start_client, how):
-    server.add("/p", "<html>x</html>")
-    server.add("/sub", "<html>sub</html>")
-    p = start_client(server.url("/p"))
-    loaded(p)
-    mark = p.mark()
-    frame = p.command("add_frame", name="child", url=server.url("/sub"))
-    p.wait_event(lambda e: e.get("event") == "OnContextCreated" and e.get("frame") == frame, start=mark)
+    p, frame = page_with_a_sub_frame(server, start_client)
     mark = p.mark()
     if how == "crash and reload":
         p.command("crash_renderer")
