@@ -71,8 +71,8 @@ need setup "$root/scripts/setup.sh"
 . "$root/scripts/session.sh"
 trap stop_session EXIT
 
-# run_i686_only [CTEST-ARGS]: the run of the shipped 32-bit build alone (scripts/test-i686.sh,
-# which builds it), then, in a full run, these scripts' own tests; ends the script.
+# run_i686_only [CTEST-ARGS]: the run of the shipped 32-bit build alone (built here, then
+# scripts/test-i686.sh), then, in a full run, these scripts' own tests; ends the script.
 run_i686_only() {
   passed=0; failed=0
   need build-i686 env TESSALY_ARCH=i686 "$root/scripts/build.sh"
@@ -98,7 +98,7 @@ i686_log=$BUILD_DIR/build-i686.log
 if [ -n "${I686:-}" ]; then i686=$I686
 elif [ $# -eq 0 ] || [ -n "${CI:-}" ] || [ -n "${FULL:-}" ]; then i686=1
 else i686=0; fi
-# The 32-bit build alone: on 2 cores the two builds took 55 minutes before any test ran, and the
+# The 32-bit build alone: on 2 cores the two builds took 53 minutes before any test ran, and the
 # 32-bit one has all the tests (those that need the test hooks run on its hooks variant).
 if [ -n "${I686_ONLY:-}" ]; then i686_only=$I686_ONLY
 elif [ -n "${CI:-}" ] && [ "$(nproc)" -lt 4 ]; then i686_only=1

@@ -11,7 +11,8 @@ import zipfile
 
 import pytest
 
-from client_env import e2e_build_dir, list_windows, needs_test_hooks, run_plain, start_on_site
+from client_env import (e2e_build_dir, list_windows, needs_test_hooks, run_plain, start_on_site,
+                        wine_traced)
 from harness import TelsdkControl, screenshot, windows_path
 from test_client_bridge import ask
 from test_client_program import (IDCANCEL, IDOK, WM_CLOSE, dialog, dialogs, folder,  # noqa: F401
@@ -116,12 +117,11 @@ def box_text(box):
 def quit_steps_traced(trace):
     """What the client's own trace of Wine (its notification-area and MCI channels) shows of
     the quit: whether the tray icon was deleted and whether the sound window was destroyed."""
-    with open(trace, encoding="utf-8", errors="replace") as f:
-        lines = f.read().splitlines()
-    icon_deleted = any(re.search(r"Shell_NotifyIconW dwMessage = 2\b", line) for line in lines)
-    created = [re.search(r"MCIWndProc ([0-9A-Fa-f]+) ", line) for line in lines]
-    windows = {m.group(1) for m in created if m}
-    destroyed = {w for w in windows for line in lines if "MCIWndProc %s 0002 " % w in line}
+    icon_deleted = any(re.search(r"dwMessage = 2\b", text)
+                       for _, text in wine_traced(trace, "systray", "Shell_NotifyIconW"))
+    calls = [text for _, text in wine_traced(trace, "mci", "MCIWndProc")]
+    windows = {m.group(1) for m in (re.match(r"([0-9A-Fa-f]+) ", text) for text in calls) if m}
+    destroyed = {w for w in windows for text in calls if text.startswith("%s 0002 " % w)}
     return icon_deleted, len(windows) == 1 and destroyed == windows
 
 
