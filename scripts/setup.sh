@@ -7,9 +7,12 @@
 # so the 32-bit side of Wine runs in qemu-i386, which the kernel's binfmt_misc starts for every
 # 32-bit Linux program; that registration is made here too (after each boot; it needs root).
 set -euo pipefail
+# A command that fails outside a check ends the setup: say which, rather than end without a word.
+trap 'echo "setup: \"$BASH_COMMAND\" failed (line $LINENO of scripts/setup.sh)" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT=setup
 . "$root/scripts/step.sh"
+. "$root/scripts/apt-sources.sh"
 
 PACKAGES="g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
 wine wine64 fonts-wine xvfb xauth x11-utils
@@ -54,10 +57,9 @@ qemu_ok || missing_i686+=("qemu-user/$QEMU_SUITE")
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
 need_backports=0
-grep -rqs "^Suites:.*$QEMU_SUITE" /etc/apt/sources.list.d/ ||
-  grep -rqs "^deb .* $QEMU_SUITE " /etc/apt/sources.list /etc/apt/sources.list.d/ || need_backports=1
+has_suite /etc/apt "$QEMU_SUITE" || need_backports=1
 need_src=0
-grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list || need_src=1
+has_deb_src /etc/apt || need_src=1
 
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i686[@]} -gt 0 ] || [ $need_src -eq 1 ] ||
    [ $need_i386 -eq 1 ] || [ $need_backports -eq 1 ] || [ $need_locale -eq 1 ]; then
@@ -68,12 +70,7 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i686[@]} -gt 0 ] || [ $need_src -eq 
   fi
   if [ $need_src -eq 1 ]; then
     # apt-get source needs deb-src entries for the same suites as the deb entries.
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        > /etc/apt/sources.list.d/debian-src.sources
-    else
-      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/debian-src.list
-    fi
+    add_deb_src /etc/apt
   fi
   if [ $need_i386 -eq 1 ]; then
     echo "setup: adding Debian's i386 architecture (multiarch) for Wine's 32-bit side (wine32:i386)"
@@ -82,10 +79,7 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_i686[@]} -gt 0 ] || [ $need_src -eq 
   if [ $need_backports -eq 1 ]; then
     # The backports suite from the same Debian mirror as the machine's other entries.
     echo "setup: adding Debian's $QEMU_SUITE suite for qemu-user (qemu-i386 10)"
-    uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | grep -v security | head -1)
-    [ -n "$uri" ] || uri=$(awk '$1 == "deb" && $3 !~ /security/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
-    printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "${uri:-http://deb.debian.org/debian}" "$QEMU_SUITE" > /etc/apt/sources.list.d/backports.sources
+    add_suite /etc/apt "$QEMU_SUITE"
   fi
   # A fresh machine's own daily apt run may hold apt's locks for a while: wait for it.
   all=("${missing[@]}" "${missing_i686[@]}")
