@@ -14,6 +14,7 @@
 #include "control/control_server.h"
 #include "control/event_record.h"
 #include "control/json_lines.h"
+#include "control/wall_clock.h"
 #include "include/base/cef_logging.h"
 
 namespace cefstandin {
@@ -133,6 +134,7 @@ AutomationEvent::AutomationEvent(const char* name) : active_(Automation::Active(
   if (!active_) return;
   event_["event"] = name;
   event_["args"] = Json::Value(Json::objectValue);
+  event_["us"] = standin::WallClockStamp();
 }
 
 AutomationEvent& AutomationEvent::Browser(CefRefPtr<CefBrowser> browser) {
@@ -182,6 +184,11 @@ AutomationEvent& AutomationEvent::ArgJson(const char* key, const Json::Value& va
 }
 AutomationEvent& AutomationEvent::Result(const Json::Value& value) {
   if (active_) event_["result"] = value;
+  return *this;
+}
+
+AutomationEvent& AutomationEvent::Hops(const Json::Value& hops) {
+  if (active_) event_["hops"] = hops;
   return *this;
 }
 

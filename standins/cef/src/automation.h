@@ -29,7 +29,8 @@ class Automation {
   static void Broadcast(const Json::Value& event);
 };
 
-// One reported event: {"event": name, "browser": id, "frame": id, "args": {...}, "result": ...}.
+// One reported event: {"event": name, "browser": id, "frame": id, "args": {...}, "result": ...,
+// "us": when it happened (wall-clock microseconds, the clock of every process of a run)}.
 class AutomationEvent {
  public:
   explicit AutomationEvent(const char* name);
@@ -44,6 +45,8 @@ class AutomationEvent {
   AutomationEvent& Arg(const char* key, double value);
   AutomationEvent& ArgJson(const char* key, const Json::Value& value);
   AutomationEvent& Result(const Json::Value& value);
+  // When what the event reports passed each hop before it (wall-clock microseconds by name).
+  AutomationEvent& Hops(const Json::Value& hops);
   void Send();
 
  private:

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "features.h"
 #include "http_fetch.h"
+#include "control/wall_clock.h"
 
 namespace cefstandin {
 namespace {
@@ -229,7 +230,7 @@ const std::map<std::string, Command>& UiCommands() {
          auto b = BrowserOf(c, &e);
          auto f = b ? FrameOf(b, c, &e) : nullptr;
          if (!f) return r(Json::Value(), e);
-         b->PageQuery(f, c["request"].asString(), c["persistent"].asBool(), r);
+         b->PageQuery(f, c["request"].asString(), c["persistent"].asBool(), c["hops"], r);
        }},
       {"cancel_query",
        [](const Json::Value& c, const Automation::Reply& r) {
@@ -384,7 +385,10 @@ void RunAutomationCommand(const Json::Value& command, const Automation::Reply& r
     return;
   }
   Command fn = ui->second;
-  if (!PostInternal(TID_UI, [fn, command, reply] { RunGuarded(fn, command, reply); }))
+  // When the command came off the channel, for a query to carry on to its answer.
+  Json::Value stamped = command;
+  stamped["hops"]["channel_in"] = standin::WallClockStamp();
+  if (!PostInternal(TID_UI, [fn, stamped, reply] { RunGuarded(fn, stamped, reply); }))
     reply(Json::Value(), "the engine has shut down");
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "browser_impl.h"
+#include "control/wall_clock.h"
 #include "engine.h"
 #include "features.h"
 #include "http_fetch.h"
@@ -508,7 +509,7 @@ void BrowserImpl::CloseDevTools() {
 bool BrowserImpl::HasDevTools() { return devtools_ && FindBrowser(devtools_->GetIdentifier()); }
 
 void BrowserImpl::PageQuery(CefRefPtr<FrameImpl> frame, const std::string& request, bool persistent,
-                            const Automation::Reply& reply) {
+                            const Json::Value& hops, const Automation::Reply& reply) {
   if (!renderer_) {
     reply(Json::Value(), "no renderer");
     return;
@@ -526,6 +527,8 @@ void BrowserImpl::PageQuery(CefRefPtr<FrameImpl> frame, const std::string& reque
   m["function"] = "cefQuery";
   m["request"] = request;
   m["persistent"] = persistent;
+  m["hops"] = hops;
+  m["hops"]["ui"] = standin::WallClockStamp();
   SendToRenderer(m);
 }
 

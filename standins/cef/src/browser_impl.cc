@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "control/wall_clock.h"
 #include "engine.h"
 #include "http_fetch.h"
 #include "include/cef_task.h"
@@ -371,6 +372,8 @@ void BrowserImpl::OnRendererMessage(int generation, const Json::Value& m) {
   std::string type = m["t"].asString();
   CefRefPtr<FrameImpl> frame = FindFrame(m["frame"].asInt64());
   if (type == "pmsg") {
+    Json::Value hops = m["hops"];
+    hops["ui"] = standin::WallClockStamp();
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(m["name"].asString());
     CefRefPtr<CefListValue> args = ListFromJson(m["args"]);
     for (size_t i = 0; i < args->GetSize(); ++i) message->GetArgumentList()->SetValue(i, args->GetValue(i));
@@ -382,6 +385,7 @@ void BrowserImpl::OnRendererMessage(int generation, const Json::Value& m) {
         .Arg("name", m["name"].asString())
         .ArgJson("arguments", m["args"])
         .Result(handled)
+        .Hops(hops)
         .Send();
   } else if (type == "page_call_result") {
     auto it = page_calls_.find(m["call"].asInt());
@@ -395,6 +399,7 @@ void BrowserImpl::OnRendererMessage(int generation, const Json::Value& m) {
     ev.removeMember("t");
     ev["event"] = "PageCallback";
     ev["browser"] = id_;
+    ev["us"] = standin::WallClockStamp();
     Automation::Broadcast(ev);
   } else if (type == "report") {
     Json::Value ev = m["event"];

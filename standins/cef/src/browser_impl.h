@@ -161,8 +161,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnRendererGone(int generation, DWORD exit_code);
   // kill: ended from outside (TS_PROCESS_WAS_KILLED); else the renderer crashes.
   void EndRenderer(bool kill);
+  // |hops|: when the query passed each hop so far (wall-clock microseconds by hop name); the
+  // query carries them on, and the answer to the command returns them with the renderer's.
   void PageQuery(CefRefPtr<FrameImpl> frame, const std::string& request, bool persistent,
-                 const Automation::Reply& reply);
+                 const Json::Value& hops, const Automation::Reply& reply);
   void PageCancel(CefRefPtr<FrameImpl> frame, int query_id, const Automation::Reply& reply);
   void PageException(CefRefPtr<FrameImpl> frame, const std::string& message);
   void SetBeforeUnload(bool has_handler, const std::string& message);

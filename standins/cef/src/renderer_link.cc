@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "control/wall_clock.h"
 #include "engine.h"
 #include "include/base/cef_logging.h"
 
@@ -101,6 +102,7 @@ void RendererLink::Serve() {
   Json::Value message;
   PipeReader reader(from_renderer_.get());
   while (ok && reader.Read(&message)) {
+    message["hops"]["read"] = standin::WallClockStamp();
     std::shared_ptr<RendererLink> self = shared_from_this();
     PostInternal(TID_UI, [self, message] { self->on_message_(message); });
   }

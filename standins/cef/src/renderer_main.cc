@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/wall_clock.h"
 #include "engine.h"
 #include "engine_thread.h"
 #include "include/base/cef_logging.h"
@@ -115,6 +116,7 @@ class RendererFrame : public CefFrame {
     m["frame"] = static_cast<Json::Int64>(id_);
     m["name"] = message->GetName().ToString();
     m["args"] = ListToJson(message->GetArgumentList());
+    m["hops"]["sent"] = standin::WallClockStamp();
     SendToBrowserProcess(m);
   }
 
@@ -253,6 +255,8 @@ class Renderer {
 
   // The page calls window.cefQuery / window.cefQueryCancel in a frame.
   void PageCall(const Json::Value& m, bool query) {
+    Json::Value hops = m["hops"];
+    hops["renderer_in"] = standin::WallClockStamp();
     Json::Value result;
     result["t"] = "page_call_result";
     result["call"] = m["call"];
@@ -279,6 +283,7 @@ class Renderer {
         cb["t"] = "page_callback";
         cb["call"] = call;
         cb["kind"] = "success";
+        cb["hops"]["renderer_answer"] = standin::WallClockStamp();
         cb["response"] = response;
         SendToBrowserProcess(cb);
       };
@@ -287,13 +292,16 @@ class Renderer {
         cb["t"] = "page_callback";
         cb["call"] = call;
         cb["kind"] = "failure";
+        cb["hops"]["renderer_answer"] = standin::WallClockStamp();
         cb["code"] = code;
         cb["message"] = message;
         SendToBrowserProcess(cb);
       };
       int query_id = f(q);
+      hops["renderer_out"] = standin::WallClockStamp();
       result["result"]["query_id"] = query_id;
       result["result"]["context"] = frame->context_->id();
+      result["result"]["hops"] = hops;
     } else {
       V8ContextImpl::CancelFunction f = frame->context_->FindCancelFunction(fn);
       if (!f) {
