@@ -30,12 +30,56 @@ bool ParseMessage(const char* begin, const char* end, Json::Value* message) {
 
 }  // namespace
 
-bool WritePipeMessage(HANDLE pipe, const Json::Value& message) {
+std::string PipeFrame(const Json::Value& message) {
   std::string text = standin::JsonLine(message);
   uint32_t size = static_cast<uint32_t>(text.size());
   std::string frame(reinterpret_cast<const char*>(&size), 4);
   frame += text;
+  return frame;
+}
+
+bool WritePipeMessage(HANDLE pipe, const Json::Value& message) {
+  const std::string frame = PipeFrame(message);
   return WriteAll(pipe, frame.data(), frame.size());
+}
+
+void PipeWriter::Reset(HANDLE pipe) {
+  std::lock_guard<std::mutex> g(lock_);
+  held_.clear();
+  holder_ = 0;
+  pipe_.Reset(pipe);
+}
+
+bool PipeWriter::valid() {
+  std::lock_guard<std::mutex> g(lock_);
+  return pipe_.valid();
+}
+
+void PipeWriter::Close() { Reset(nullptr); }
+
+void PipeWriter::Send(const Json::Value& message) {
+  std::string frame = PipeFrame(message);
+  std::lock_guard<std::mutex> g(lock_);
+  if (!pipe_.valid()) return;
+  held_ += frame;
+  if (holder_ != GetCurrentThreadId()) WriteHeldLocked();
+}
+
+void PipeWriter::Hold() {
+  std::lock_guard<std::mutex> g(lock_);
+  holder_ = GetCurrentThreadId();
+}
+
+void PipeWriter::Flush() {
+  std::lock_guard<std::mutex> g(lock_);
+  if (holder_ != GetCurrentThreadId()) return;
+  holder_ = 0;
+  WriteHeldLocked();
+}
+
+void PipeWriter::WriteHeldLocked() {
+  if (!held_.empty() && pipe_.valid()) WriteAll(pipe_.get(), held_.data(), held_.size());
+  held_.clear();
 }
 
 bool PipeFrames::Append(const char* data, size_t size) {

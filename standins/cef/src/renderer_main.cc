@@ -17,8 +17,10 @@
 namespace cefstandin {
 namespace {
 
-ScopedHandle g_up;  // renderer -> browser
-std::mutex g_up_lock;
+// Renderer -> browser. The main thread holds what it sends while it handles what one read of
+// the browser's pipe brought (a query sends the query on and its result, an answer the page's
+// callback and its report): the browser process wakes once for them.
+PipeWriter g_up;
 
 class RendererFrame;
 
@@ -165,8 +167,14 @@ class Renderer {
     else if (t == "page_query") PageCall(m, true);
     else if (t == "page_cancel") PageCall(m, false);
     else if (t == "exception") Exception(m);
-    else if (t == "crash") TerminateProcess(GetCurrentProcess(), 0xC0000005);
+    else if (t == "crash") Crash();
     else if (t == "exit") PostQuitMessage(0);
+  }
+
+  // What was sent before the crash still reaches the browser, as it would have unbatched.
+  static void Crash() {
+    g_up.Flush();
+    TerminateProcess(GetCurrentProcess(), 0xC0000005);
   }
 
   void Shutdown() {
@@ -436,10 +444,7 @@ class DownPipe {
 
 }  // namespace
 
-void SendToBrowserProcess(const Json::Value& message) {
-  std::lock_guard<std::mutex> g(g_up_lock);
-  if (g_up.valid()) WritePipeMessage(g_up.get(), message);
-}
+void SendToBrowserProcess(const Json::Value& message) { g_up.Send(message); }
 
 V8ContextImpl::V8ContextImpl(int id, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
     : id_(id), browser_(browser), frame_(frame) {}
@@ -471,10 +476,7 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
   }
   if (browser) EndWithBrowserProcess(browser);
   ScopedHandle down(OpenPipe(down_name, GENERIC_READ, FILE_FLAG_OVERLAPPED, browser));
-  {
-    std::lock_guard<std::mutex> g(g_up_lock);
-    g_up.Reset(OpenPipe(up_name, GENERIC_WRITE, 0, browser));
-  }
+  g_up.Reset(OpenPipe(up_name, GENERIC_WRITE, 0, browser));
   if (!down.valid() || !g_up.valid()) {
     LOG(ERROR) << "renderer: cannot connect to the browser process";
     return 1;
@@ -490,7 +492,12 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
     bool open = true;
     bool quit = false;
     while (!quit) {
-      if (open && !pipe.Pump(handle)) {
+      bool pumped;
+      {
+        PipeWriter::Batch batch(&g_up);
+        pumped = !open || pipe.Pump(handle);
+      }
+      if (!pumped) {
         // The browser process has gone or closed the browser.
         open = false;
         Json::Value bye;
@@ -514,10 +521,7 @@ int RunRendererProcess(CefRefPtr<CefApp> app, CefRefPtr<CefCommandLine> command_
   renderer->Shutdown();
   UnregisterEngineThread(TID_RENDERER);
   thread->Close();
-  {
-    std::lock_guard<std::mutex> g(g_up_lock);
-    g_up.Close();
-  }
+  g_up.Close();
   return 0;
 }
 

@@ -1,5 +1,6 @@
 # The browser engine stand-in and the client's main message loops.
 tessaly_add_test(NAME cef_standin_base_test SOURCES cef_base_test.cc LIBS cefstandin)
+tessaly_add_test(NAME cef_standin_pipe_test SOURCES cef_pipe_test.cc LIBS cefstandin)
 tessaly_add_test(NAME cef_standin_task_test SOURCES cef_task_test.cc LIBS cefstandin GUI)
 tessaly_add_test(NAME cef_standin_router_test SOURCES cef_router_test.cc LIBS cefstandin GUI)
 tessaly_add_test(NAME app_cef_main_message_loop_test SOURCES main_message_loop_test.cc LIBS app_cef_loop GUI)
