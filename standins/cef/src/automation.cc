@@ -42,6 +42,9 @@ struct Channel {
 
 std::atomic<bool> g_active{false};
 Channel* g_channel = nullptr;
+// The Batch objects alive on this thread, and whether one of its events waits for them.
+thread_local int t_batches = 0;
+thread_local bool t_waiting = false;
 
 void ServeConnection(Channel* channel, std::shared_ptr<standin::LineConnection> conn) {
   if (!standin::ReadToken(conn.get(), channel->token)) {
@@ -125,9 +128,28 @@ void Automation::Broadcast(const Json::Value& event) {
   Channel* channel = g_channel;
   if (!channel || !g_active) return;
   std::string line = standin::JsonLine(event);
+  const bool later = t_batches > 0;
   std::lock_guard<std::mutex> g(channel->lock);
-  for (auto& c : channel->authorized) c->Send(line);
+  for (auto& c : channel->authorized) {
+    if (later)
+      c->SendLater(line);
+    else
+      c->Send(line);
+  }
+  t_waiting = t_waiting || later;
   channel->record.Add(std::move(line));
+}
+
+Automation::Batch::Batch() { ++t_batches; }
+
+Automation::Batch::~Batch() {
+  --t_batches;
+  if (!t_waiting) return;
+  t_waiting = false;
+  Channel* channel = g_channel;
+  if (!channel) return;
+  std::lock_guard<std::mutex> g(channel->lock);
+  for (auto& c : channel->authorized) c->Wake();
 }
 
 AutomationEvent::AutomationEvent(const char* name) : active_(Automation::Active()) {

@@ -27,6 +27,18 @@ class Automation {
   static void Stop();
   static bool Active();
   static void Broadcast(const Json::Value& event);
+
+  // While one lives on a thread, the events that thread reports wait and go out together when it
+  // ends (or LineConnection::kLaterMs after the first, should the thread be held up in a dialog's
+  // loop): the tasks of one wake that report several events wake the test once for them, not
+  // once each. An answer or an event from another thread goes at once, after the waiting ones.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
 };
 
 // One reported event: {"event": name, "browser": id, "frame": id, "args": {...}, "result": ...,

@@ -99,6 +99,8 @@ void WindowThread::ScheduleLocked() {
 }
 
 void WindowThread::RunDueTasks() {
+  // The events these tasks report go out together once they have run.
+  Automation::Batch events;
   {
     std::lock_guard<std::mutex> guard(lock_);
     wake_posted_ = false;

@@ -16,8 +16,16 @@ void LineConnection::WriteQueued() {
   bool ok = true;
   for (;;) {
     AcquireSRWLockExclusive(&lock_);
-    while (ok && queued_.empty() && !closing_)
-      SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0);
+    while (ok && !closing_ && !wanted_) {
+      DWORD wait = INFINITE;
+      if (!queued_.empty()) {
+        // Only lines kept for later: they go when woken, or when their time is up.
+        const ULONGLONG now = GetTickCount64();
+        if (now >= later_due_) break;
+        wait = static_cast<DWORD>(later_due_ - now);
+      }
+      SleepConditionVariableSRW(&wake_, &lock_, wait, 0);
+    }
     if (!ok || queued_.empty()) {
       // Closing with nothing left, or the peer has gone: what is still queued is dropped.
       queued_.clear();
@@ -29,6 +37,7 @@ void LineConnection::WriteQueued() {
     // Everything queued goes out in one send: several events of one moment make one segment.
     sending.swap(queued_);
     queued_.clear();
+    wanted_ = false;
     ReleaseSRWLockExclusive(&lock_);
     const SOCKET socket = socket_.load();
     size_t sent = 0;
@@ -74,6 +83,7 @@ bool LineConnection::Send(const std::string& line) {
   const bool open = !closing_ && !writer_done_;
   if (open) {
     queued_ += line;
+    wanted_ = true;
     WakeConditionVariable(&wake_);
   }
   ReleaseSRWLockExclusive(&lock_);
@@ -81,6 +91,31 @@ bool LineConnection::Send(const std::string& line) {
 }
 
 bool LineConnection::Send(const Json::Value& value) { return Send(JsonLine(value)); }
+
+bool LineConnection::SendLater(const std::string& line) {
+  AcquireSRWLockExclusive(&lock_);
+  const bool open = !closing_ && !writer_done_;
+  if (open) {
+    const bool first = queued_.empty();
+    queued_ += line;
+    if (first && !wanted_) {
+      // The writer sleeps until woken: it learns when these lines are due at the latest.
+      later_due_ = GetTickCount64() + kLaterMs;
+      WakeConditionVariable(&wake_);
+    }
+  }
+  ReleaseSRWLockExclusive(&lock_);
+  return open;
+}
+
+void LineConnection::Wake() {
+  AcquireSRWLockExclusive(&lock_);
+  if (!queued_.empty() && !wanted_) {
+    wanted_ = true;
+    WakeConditionVariable(&wake_);
+  }
+  ReleaseSRWLockExclusive(&lock_);
+}
 
 bool LineConnection::ReadLine(std::string* line) {
   for (;;) {

@@ -37,21 +37,33 @@ class LineConnection {
   // Queues all of |line| to be sent; false once the connection is closed or the peer is gone.
   bool Send(const std::string& line);
   bool Send(const Json::Value& value);
+  // Queues |line| to go with the next Send or Wake (at the latest kLaterMs from the first line so
+  // kept): a sender with several lines in a row keeps all but the last one, and they go out in
+  // one send, the peer woken once for them. Order is kept with Send's lines.
+  bool SendLater(const std::string& line);
+  // Sends what SendLater kept.
+  void Wake();
   // Blocks for the next line (without its "\n"); false at the end of the stream, on an error or
   // a line longer than the limit.
   bool ReadLine(std::string* line);
 
   // How long Close waits for the queued lines to go out.
   static constexpr DWORD kFlushMs = 2000;
+  // The longest a line given to SendLater waits for its Wake (a sender stuck, in a dialog's
+  // loop say, still has its lines go out).
+  static constexpr DWORD kLaterMs = 20;
 
  private:
   void WriteQueued();
 
-  // Guards queued_, closing_ and writer_done_; Win32's own lock and condition variable, which
+  // Guards queued_, wanted_, later_due_, closing_ and writer_done_; Win32's own lock and condition variable, which
   // wait in the process rather than through a kernel object.
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
   std::string queued_;
+  // Whether queued_ is to go now (Send, Wake), and else when its first line kept for later must.
+  bool wanted_ = false;
+  ULONGLONG later_due_ = 0;
   bool closing_ = false;
   bool writer_done_ = false;
   std::atomic<SOCKET> socket_;

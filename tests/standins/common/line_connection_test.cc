@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -89,6 +91,44 @@ TEST(LineConnectionTest, SendingNeverWaitsForThePeerAndKeepsTheOrder) {
   }
   EXPECT_EQ(kLines, expected);
   EXPECT_FALSE(connection->Send(std::string("late\n"))) << "nothing is taken after the close";
+}
+
+std::string ReceiveAtLeast(SOCKET socket, size_t size) {
+  std::string received;
+  char buffer[4096];
+  while (received.size() < size) {
+    const int n = recv(socket, buffer, sizeof(buffer), 0);
+    if (n <= 0)
+      break;
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  return received;
+}
+
+// Lines kept for later go out whole and in order with what ends the wait: a Send, a Wake, or,
+// when neither comes (the sender held up), their time running out.
+TEST(LineConnectionTest, LinesKeptForLaterGoOutInOrder) {
+  const struct {
+    const char* what;
+    std::function<void(LineConnection&)> end;
+    const char* expected;
+  } cases[] = {
+      {"a send", [](LineConnection& c) { c.Send(std::string("now\n")); }, "one\ntwo\nnow\n"},
+      {"a wake", [](LineConnection& c) { c.Wake(); }, "one\ntwo\n"},
+      {"the time", [](LineConnection&) {}, "one\ntwo\n"},
+  };
+  for (const auto& test : cases) {
+    SocketPair pair = Connect();
+    LineConnection connection(pair.accepted.Release(), 1024);
+    EXPECT_TRUE(connection.SendLater("one\n"));
+    EXPECT_TRUE(connection.SendLater("two\n"));
+    test.end(connection);
+    EXPECT_EQ(test.expected, ReceiveAtLeast(pair.client.get(), strlen(test.expected)))
+        << test.what;
+    // Nothing is left waiting: a later line comes next.
+    connection.Send(std::string("last\n"));
+    EXPECT_EQ("last\n", ReceiveAtLeast(pair.client.get(), 5)) << test.what;
+  }
 }
 
 }  // namespace
