@@ -124,6 +124,25 @@ def test_query_answered_later_and_from_the_file_thread(server, start_client):
     assert query(p, "thread-file")[1]["response"] == "file-thread"
 
 
+def test_renderer_sends_what_it_answers_to_one_message_in_one_write(server, start_client):
+    """The page's query goes up with the call's result, the page's callback with the renderer's
+    report of the answer: each pair in one write, so the browser process reads (and wakes) once
+    for each, twice for the round trip."""
+    server.add("/page", "<html><body>Page</body></html>")
+    p = start_client(server.url("/page"))
+    loaded(p)
+
+    def round_trip(request):
+        mark = p.mark()
+        query(p, request)
+        p.wait_event(lambda e: e.get("event") == "Renderer::OnProcessMessageReceived"
+                     and e["args"]["name"] == "cefQueryMsg", start=mark)
+        return p.command("list_browsers")[0]["renderer_reads"]
+
+    before = round_trip("b:first")
+    assert round_trip("b:second") - before == 2
+
+
 def test_cancelled_query_tells_the_handler_and_drops_the_late_answer(server, start_client):
     server.add("/p", "<html>x</html>")
     p = start_client(server.url("/p"))

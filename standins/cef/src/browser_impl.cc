@@ -582,6 +582,7 @@ Json::Value BrowserImpl::Describe() {
   d["error"] = main ? main->error_ : 0;
   d["loading"] = IsLoading();
   d["renderer_pid"] = static_cast<Json::UInt>(renderer_pid());
+  d["renderer_reads"] = static_cast<Json::Int64>(renderer_reads());
   d["can_go_back"] = history_index_ > 0;
   d["can_go_forward"] = history_index_ + 1 < static_cast<int>(history_.size());
   d["frames"] = Json::Value(Json::arrayValue);

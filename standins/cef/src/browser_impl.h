@@ -180,6 +180,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   HWND hwnd() const { return hwnd_; }
   bool renderer_alive() const { return renderer_ != nullptr; }
   DWORD renderer_pid() const { return renderer_ ? renderer_->process_id() : 0; }
+  int64_t renderer_reads() const { return renderer_ ? renderer_->reads() : 0; }
 
   // Handlers of the client (any may be null).
   CefRefPtr<CefLifeSpanHandler> life_span() { return client_ ? client_->GetLifeSpanHandler() : nullptr; }

@@ -107,7 +107,8 @@ bool PipeFrames::Next(Json::Value* message) {
   return true;
 }
 
-PipeReader::PipeReader(HANDLE pipe) : pipe_(pipe), chunk_(kPipeReadChunk) {}
+PipeReader::PipeReader(HANDLE pipe, std::atomic<int64_t>* reads)
+    : pipe_(pipe), reads_(reads), chunk_(kPipeReadChunk) {}
 
 bool PipeReader::Read(Json::Value* message) {
   while (!frames_.Next(message)) {
@@ -116,6 +117,7 @@ bool PipeReader::Read(Json::Value* message) {
         read == 0) {
       return false;
     }
+    if (reads_) ++*reads_;
     if (!frames_.Append(chunk_.data(), read)) return false;
   }
   return true;

@@ -4,6 +4,8 @@
 
 #include <json/json.h>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -87,12 +89,14 @@ class PipeFrames {
 // Reads messages from a pipe opened for blocking reads, a chunk at a time.
 class PipeReader {
  public:
-  explicit PipeReader(HANDLE pipe);
+  // |reads|, when given, counts the reads that brought bytes.
+  explicit PipeReader(HANDLE pipe, std::atomic<int64_t>* reads = nullptr);
   // Blocks for the next message; false when the pipe breaks or carries garbage.
   bool Read(Json::Value* message);
 
  private:
   HANDLE pipe_;
+  std::atomic<int64_t>* reads_;
   std::vector<char> chunk_;
   PipeFrames frames_;
 };

@@ -100,7 +100,7 @@ void RendererLink::Serve() {
     connected_ = true;
   }
   Json::Value message;
-  PipeReader reader(from_renderer_.get());
+  PipeReader reader(from_renderer_.get(), &reads_);
   while (ok && reader.Read(&message)) {
     message["hops"]["read"] = standin::WallClockStamp();
     std::shared_ptr<RendererLink> self = shared_from_this();

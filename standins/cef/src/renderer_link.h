@@ -36,6 +36,8 @@ class RendererLink : public std::enable_shared_from_this<RendererLink> {
   // Ends the renderer at once with the exit code (a crash or a kill).
   void Terminate(UINT exit_code);
   DWORD process_id() const { return process_id_; }
+  // How many reads of the renderer's pipe have brought messages so far.
+  int64_t reads() const { return reads_.load(); }
 
  private:
   void Serve();
@@ -50,6 +52,7 @@ class RendererLink : public std::enable_shared_from_this<RendererLink> {
   ScopedHandle from_renderer_;
   ScopedHandle process_;
   DWORD process_id_ = 0;
+  std::atomic<int64_t> reads_{0};
   std::wstring to_name_;
   std::wstring from_name_;
 };
