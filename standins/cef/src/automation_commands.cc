@@ -10,6 +10,8 @@
 #include "engine.h"
 #include "features.h"
 #include "http_fetch.h"
+#include "include/wrapper/cef_message_router.h"
+#include "live_count.h"
 
 namespace cefstandin {
 namespace {
@@ -133,6 +135,17 @@ Json::Value Clipboard() {
   return v;
 }
 
+// How many of the engine's own objects are alive in this process: browsers, frames, renderer
+// links and the callbacks of queries the page is still waiting on.
+Json::Value LiveObjects() {
+  Json::Value v;
+  v["browsers"] = LiveCount<BrowserImpl>::live();
+  v["frames"] = LiveCount<FrameImpl>::live();
+  v["renderer_links"] = LiveCount<RendererLink>::live();
+  v["query_callbacks"] = LiveCount<CefMessageRouterBrowserSide::Callback>::live();
+  return v;
+}
+
 // Commands that do not touch the engine run on the channel's own thread, so
 // they answer also while the UI thread is busy.
 const std::map<std::string, Command>& DirectCommands() {
@@ -147,6 +160,7 @@ const std::map<std::string, Command>& DirectCommands() {
                                 static_cast<LPARAM>(c["lparam"].asInt64()));
          r(ok != FALSE, "");
        }},
+      {"live_objects", [](const Json::Value&, const Automation::Reply& r) { r(LiveObjects(), ""); }},
       {"clipboard_text", [](const Json::Value&, const Automation::Reply& r) { r(ClipboardText(), ""); }},
       {"clipboard", [](const Json::Value&, const Automation::Reply& r) { r(Clipboard(), ""); }},
       {"load_rule",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "include/cef_command_line.h"
+#include "live_count.h"
 #include "pipe_io.h"
 
 namespace cefstandin {
@@ -52,6 +53,7 @@ class RendererLink : public std::enable_shared_from_this<RendererLink> {
   DWORD process_id_ = 0;
   std::wstring to_name_;
   std::wstring from_name_;
+  LiveCount<RendererLink> live_;
 };
 
 }  // namespace cefstandin
