@@ -16,8 +16,12 @@ fi
 if [ ! -x "$qemu" ]; then
   echo "binfmt-i386: $qemu is missing (Debian's qemu-user from bookworm-backports)" >&2; exit 1
 fi
-mountpoint -q "$dir" || mount -t binfmt_misc binfmt_misc "$dir" || {
-  echo "binfmt-i386: cannot mount binfmt_misc on $dir" >&2; exit 1; }
+if ! mountpoint -q "$dir"; then
+  mount -t binfmt_misc binfmt_misc "$dir" || {
+    echo "binfmt-i386: cannot mount binfmt_misc on $dir" >&2; exit 1; }
+  # Not mounted here (a chroot or container) is not unregistered: the kernel may have it already.
+  [ -e "$dir/qemu-i386" ] && exit 0
+fi
 # An ELF 32-bit little-endian i386 executable or shared object (the same mask as qemu's own).
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'

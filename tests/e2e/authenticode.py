@@ -11,8 +11,21 @@ import tempfile
 PIN = re.compile(rb"(?<=\x00)([0-9a-f]{64})(?=\x00)")
 
 
+# The header of a PE file's WIN_CERTIFICATE: its length, revision 2.0 and type PKCS#7 (little-endian).
+WIN_CERT_REVISION_AND_TYPE = b"\x00\x02\x02\x00"
+
+
 def _run(args):
     return subprocess.run(args, capture_output=True, text=True, timeout=120)
+
+
+def signature_der(extracted):
+    """The DER PKCS#7 signature in what `osslsigncode extract-signature` wrote: Debian 12's
+    osslsigncode 2.5 writes the whole WIN_CERTIFICATE (an 8-byte header, then the signature and
+    its padding), later ones the signature alone."""
+    if len(extracted) > 8 and extracted[4:8] == WIN_CERT_REVISION_AND_TYPE:
+        return extracted[8:int.from_bytes(extracted[:4], "little")]
+    return extracted
 
 
 def signer_certificate_sha256(path):
@@ -28,6 +41,10 @@ def signer_certificate_sha256(path):
         p7 = os.path.join(tmp, "signature.p7")
         if _run(["osslsigncode", "extract-signature", "-in", path, "-out", p7]).returncode:
             return None
+        with open(p7, "rb") as f:
+            der = signature_der(f.read())
+        with open(p7, "wb") as f:
+            f.write(der)
         pem = _run(["openssl", "pkcs7", "-inform", "DER", "-in", p7, "-print_certs"]).stdout
         for block in re.findall(r"-----BEGIN CERTIFICATE-----.*?-----END CERTIFICATE-----",
                                 pem, re.S):

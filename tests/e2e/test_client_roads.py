@@ -19,6 +19,7 @@ from test_client_voip import LOGIN, call_events, wait_call_event
 
 SCREENSHOT = {"type": "image", "fn": "screenshot"}
 VK_ESCAPE = 0x1B
+DESKTOP_CLASS = "#32769"
 CF_BITMAP, CF_HDROP = 2, 15
 
 
@@ -83,9 +84,17 @@ def checksum(region):
     return desk("sample", *region, 1, 0)[0]["samples"][0]
 
 
+def wait_in_front(p, check, what, timeout=10):
+    """Waits until check(the window in front) holds; a failure says which window is in front."""
+    try:
+        return wait_for(lambda: (lambda front: front if check(front) else None)(
+            p.command("foreground")), timeout=timeout, what=what)
+    except AssertionError as e:
+        raise AssertionError("%s; in front: %s" % (e, p.command("foreground"))) from None
+
+
 def foreground_main_window(p):
-    return wait_for(lambda: main_window(p)["foreground"], timeout=10,
-                    what="the main window in front")
+    return wait_in_front(p, lambda front: front["hwnd"] == main_hwnd(p), "the main window in front")
 
 
 def test_a_screenshot_the_page_asks_for_is_sent_kept_copied_and_pasted(server, client_folder):
@@ -168,8 +177,16 @@ def test_a_cancelled_screenshot_is_answered_and_brings_the_main_window_back(
     answer = answer_of(p, call, start=mark)
     assert (answer["kind"], answer["response"]) == ("success", "200")
     capture_closed(p)
-    window = wait_for(lambda: (lambda w: w if w["foreground"] else None)(main_window(p)),
-                      timeout=10, what="the main window back in front")
+    if hidden:
+        # The tool minimised the main window: the client restores it and brings it to the front.
+        wait_in_front(p, lambda front: front["hwnd"] == main_hwnd(p), "the main window in front")
+    else:
+        # Left where it was: the activation goes back to the window under the tool. Wine on a
+        # screen with no window manager may instead let the X focus fall to the root window, so
+        # that nothing is in front; never may another window take it.
+        wait_in_front(p, lambda front: front["hwnd"] in (main_hwnd(p), 0) or
+                      front.get("class") == DESKTOP_CLASS, "the main window or nothing in front")
+    window = main_window(p)
     assert window["visible"] and not window["iconic"]
     time.sleep(0.5)
     assert not sent_pictures(client_folder)

@@ -9,7 +9,7 @@ import tempfile
 
 import pytest
 
-from authenticode import pinned_hashes, signer_certificate_sha256
+from authenticode import pinned_hashes, signature_der, signer_certificate_sha256
 from harness import build_dir
 
 PAYLOAD_PROGRAMS = ("tessaly.exe", "UnInstall.exe", "libweft.dll", "Telsdk.dll")
@@ -69,3 +69,14 @@ def test_a_changed_byte_breaks_the_signature(shipped, tmp_path):
     data[offset] ^= 0x20
     copy.write_bytes(bytes(data))
     assert signer_certificate_sha256(str(copy)) is None
+
+
+@pytest.mark.parametrize("extracted, der", [
+    (b"\x30\x82\x00\x03abc", b"\x30\x82\x00\x03abc"),  # the signature alone (osslsigncode 2.9)
+    # The whole WIN_CERTIFICATE, as Debian 12's osslsigncode 2.5 writes it: its length counts
+    # the header and the signature, not the padding to 8 bytes that follows.
+    ((15).to_bytes(4, "little") + b"\x00\x02\x02\x00" + b"\x30\x82\x00\x03abc" + b"\x00",
+     b"\x30\x82\x00\x03abc"),
+])
+def test_the_signature_is_read_from_either_form_osslsigncode_extracts(extracted, der):
+    assert signature_der(extracted) == der

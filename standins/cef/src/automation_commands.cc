@@ -153,6 +153,7 @@ const std::map<std::string, Command>& DirectCommands() {
       {"ping", [](const Json::Value&, const Automation::Reply& r) { r("pong", ""); }},
       {"find_windows", [](const Json::Value& c, const Automation::Reply& r) { r(FindWindows(c), ""); }},
       {"window_info", [](const Json::Value& c, const Automation::Reply& r) { r(WindowJson(ToHwnd(c["hwnd"])), ""); }},
+      {"foreground", [](const Json::Value&, const Automation::Reply& r) { r(WindowJson(GetForegroundWindow()), ""); }},
       {"post_message",
        [](const Json::Value& c, const Automation::Reply& r) {
          BOOL ok = PostMessageW(ToHwnd(c["hwnd"]), c["msg"].asUInt(),
