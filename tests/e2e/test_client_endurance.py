@@ -705,10 +705,15 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
         raise AssertionError("the log is not UTF-8 at %d: %r%s" % (
             error.start, log[max(0, error.start - 120):error.start + 20], replay))
 
-    # Last, so that every other check has run: the client's memory still grows by about 1 MB per
-    # 1,000 queries of this mix (+10 MB over the 10,000-query run, crashes and popups about a
-    # quarter of it), a growth not yet found. It is reported as an expected failure with its
-    # figure until it is mended; the bound itself stays.
+    # Last, so that every other check has run: the client's memory still grows by 1 to 2.5 MB per
+    # 1,000 queries of this mix. Its live heap blocks do not (a census of the heap after 10,000
+    # queries: +1.2 MB, all of it buffers that keep their largest size); the heap's committed
+    # memory does: the huge queries, copied several times on their way through the channel, the
+    # pipes and the handlers, free room that small long-lived blocks (queries kept without an
+    # answer until the page goes, the engine's record of recent events) then split, so the next
+    # huge one takes new memory. Queries of a few KB grow it by 0.2 MB per 1,000
+    # (tests/e2e/memory_probe.py). Reported as an expected failure with its figure until that is
+    # mended; the bound itself stays.
     if growth >= MEMORY_PER_1000_QUERIES:
         pytest.xfail("known: private memory grows %.2f MB per 1,000 queries (bound %.2f)%s"
                      % (growth / MB, MEMORY_PER_1000_QUERIES / MB, replay))
