@@ -4,6 +4,8 @@
 # own. The first argument is the run's size: "long" (default: 10,000 queries, 100 crashes, 200
 # popups, about a quarter of an hour) or "ci" (what CI runs); the rest go to pytest.
 # ENDURANCE_SEED, ENDURANCE_QUERIES, ENDURANCE_CRASHES and ENDURANCE_POPUPS are passed on.
+# "probe" runs tests/e2e/memory_probe.py instead: one kind of operation at a time against one
+# client, with its memory growth (MEMORY_PROBE picks the kinds; see that file).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 SCRIPT=endurance
@@ -11,8 +13,9 @@ SCRIPT=endurance
 size=${1:-long}
 [ $# -eq 0 ] || shift
 case $size in
-  ci|long) ;;
-  *) echo "endurance: the size is \"ci\" or \"long\", not \"$size\"" >&2; exit 2 ;;
+  ci|long) test_file=test_client_endurance.py ;;
+  probe) test_file=memory_probe.py; size=ci ;;
+  *) echo "endurance: the size is \"ci\", \"long\" or \"probe\", not \"$size\"" >&2; exit 2 ;;
 esac
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/session.sh"
@@ -22,4 +25,4 @@ need wine-prefix "$root/scripts/wine-prefix.sh"
 start_xvfb || step_failed Xvfb
 start_wineserver || step_failed wineboot
 ENDURANCE=$size TESSALY_BUILD_DIR=$BUILD_DIR /usr/bin/python3 -m pytest -q -s -p no:cacheprovider \
-  "$root/tests/e2e/test_client_endurance.py" "$@"
+  "$root/tests/e2e/$test_file" "$@"

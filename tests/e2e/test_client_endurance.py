@@ -542,6 +542,20 @@ class Client:
                           start=mark)
 
 
+ENGINE_OBJECTS = ("browsers", "frames", "renderer_links")
+
+
+def engine_objects_settled(p, before, timeout=10):
+    """The engine's live objects once they are back to |before| (a renderer link goes a moment
+    after its renderer ends), or as they are after |timeout| seconds."""
+    deadline = time.time() + timeout
+    while True:
+        live = p.command("live_objects")
+        if all(live[k] == before[k] for k in ENGINE_OBJECTS) or time.time() > deadline:
+            return live
+        time.sleep(0.25)
+
+
 def settle(p, pid, timeout=30, steady=2.0):
     """Waits until the client's top-level windows stay as many for |steady| seconds: the notices
     of the last queries have slid away (at most |timeout| seconds)."""
@@ -598,6 +612,7 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     client.tidy(pid)
     before = counts_of(pid)
     before_windows = window_names(p, pid)
+    live_before = p.command("live_objects")
 
     # The run: the crashes and popups spread at random among the batches of queries; the
     # memory is sampled at checkpoints, each after the page has logged out (the client closes its
@@ -637,13 +652,14 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     time.sleep(1)  # a kept query answered late would show now
     faults = page.faults()
     after = counts_of(pid)
+    live_after = engine_objects_settled(p, live_before)
     elapsed = time.time() - started
 
     growth = growth_per_query(samples) * 1000
     print("endurance: %.1f s (queries %.1f s, crashes %.1f s, popups %.1f s)"
           % (elapsed, spent["q"], spent["c"], spent["o"]))
-    print("endurance: before %s" % before)
-    print("endurance: after  %s" % after)
+    print("endurance: before %s, engine objects %s" % (before, live_before))
+    print("endurance: after  %s, engine objects %s" % (after, live_after))
     print("endurance: private memory %+.2f MB per 1,000 queries (the later half of %d "
           "checkpoints against the earlier; %+.2f MB from the first to the last); in MB: %s"
           % (growth / MB, len(samples), (samples[-1][1] - samples[0][1]) / MB,
@@ -660,6 +676,9 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     assert -1 not in (before["handles"], before["gdi"]), before
     assert abs(after["handles"] - before["handles"]) <= HANDLE_MARGIN, (before, after, replay)
     assert abs(after["gdi"] - before["gdi"]) <= GDI_MARGIN, (before, after, replay)
+    # Every popup's browser, every crashed renderer's link and every old document's frames went.
+    for kind in ENGINE_OBJECTS:
+        assert live_after[kind] == live_before[kind], (kind, live_before, live_after, replay)
     after_windows = window_names(p, pid)
     print("endurance: windows before %s" % before_windows)
     print("endurance: windows after  %s" % after_windows)
@@ -686,10 +705,15 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
         raise AssertionError("the log is not UTF-8 at %d: %r%s" % (
             error.start, log[max(0, error.start - 120):error.start + 20], replay))
 
-    # Last, so that every other check has run: the client's memory still grows by about 1 MB per
-    # 1,000 queries of this mix (+10 MB over the 10,000-query run, crashes and popups about a
-    # quarter of it), a growth not yet found. It is reported as an expected failure with its
-    # figure until it is mended; the bound itself stays.
+    # Last, so that every other check has run: the client's memory still grows by 1 to 2.5 MB per
+    # 1,000 queries of this mix. Its live heap blocks do not (a census of the heap after 10,000
+    # queries: +1.2 MB, all of it buffers that keep their largest size); the heap's committed
+    # memory does: the huge queries, copied several times on their way through the channel, the
+    # pipes and the handlers, free room that small long-lived blocks (queries kept without an
+    # answer until the page goes, the engine's record of recent events) then split, so the next
+    # huge one takes new memory. Queries of a few KB grow it by 0.2 MB per 1,000
+    # (tests/e2e/memory_probe.py). Reported as an expected failure with its figure until that is
+    # mended; the bound itself stays.
     if growth >= MEMORY_PER_1000_QUERIES:
         pytest.xfail("known: private memory grows %.2f MB per 1,000 queries (bound %.2f)%s"
                      % (growth / MB, MEMORY_PER_1000_QUERIES / MB, replay))

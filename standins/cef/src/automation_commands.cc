@@ -11,6 +11,8 @@
 #include "features.h"
 #include "http_fetch.h"
 #include "control/wall_clock.h"
+#include "include/wrapper/cef_message_router.h"
+#include "live_count.h"
 
 namespace cefstandin {
 namespace {
@@ -134,6 +136,17 @@ Json::Value Clipboard() {
   return v;
 }
 
+// How many of the engine's own objects are alive in this process: browsers, frames, renderer
+// links and the callbacks of queries the page is still waiting on.
+Json::Value LiveObjects() {
+  Json::Value v;
+  v["browsers"] = LiveCount<BrowserImpl>::live();
+  v["frames"] = LiveCount<FrameImpl>::live();
+  v["renderer_links"] = LiveCount<RendererLink>::live();
+  v["query_callbacks"] = LiveCount<CefMessageRouterBrowserSide::Callback>::live();
+  return v;
+}
+
 // Commands that do not touch the engine run on the channel's own thread, so
 // they answer also while the UI thread is busy.
 const std::map<std::string, Command>& DirectCommands() {
@@ -149,6 +162,7 @@ const std::map<std::string, Command>& DirectCommands() {
                                 static_cast<LPARAM>(c["lparam"].asInt64()));
          r(ok != FALSE, "");
        }},
+      {"live_objects", [](const Json::Value&, const Automation::Reply& r) { r(LiveObjects(), ""); }},
       {"clipboard_text", [](const Json::Value&, const Automation::Reply& r) { r(ClipboardText(), ""); }},
       {"clipboard", [](const Json::Value&, const Automation::Reply& r) { r(Clipboard(), ""); }},
       {"load_rule",

@@ -77,6 +77,7 @@ class FrameImpl : public CefFrame {
  private:
   std::mutex url_lock_;
   std::wstring url_;
+  LiveCount<FrameImpl> live_;
   IMPLEMENT_REFCOUNTING(FrameImpl);
 };
 
@@ -237,6 +238,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   int next_page_call_ = 1;
   std::map<int, Automation::Reply> page_calls_;
   CefRefPtr<BrowserImpl> devtools_;
+  LiveCount<BrowserImpl> live_;
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -9,6 +9,7 @@
 #include "automation.h"
 #include "engine.h"
 #include "include/wrapper/cef_message_router.h"
+#include "live_count.h"
 #include "renderer_objects.h"
 
 namespace cefstandin {
@@ -37,6 +38,7 @@ class CallbackImpl : public CefMessageRouterBrowserSide::Callback {
   std::mutex lock_;
   CefRefPtr<BrowserRouter> router_;
   const int64 query_id_;
+  LiveCount<CefMessageRouterBrowserSide::Callback> live_;
   IMPLEMENT_REFCOUNTING(CallbackImpl);
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "include/cef_command_line.h"
+#include "live_count.h"
 #include "pipe_io.h"
 
 namespace cefstandin {
@@ -55,6 +56,7 @@ class RendererLink : public std::enable_shared_from_this<RendererLink> {
   std::atomic<int64_t> reads_{0};
   std::wstring to_name_;
   std::wstring from_name_;
+  LiveCount<RendererLink> live_;
 };
 
 }  // namespace cefstandin

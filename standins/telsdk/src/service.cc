@@ -1,8 +1,10 @@
 #include "service.h"
 
+#include <memory>
 #include <utility>
 
 #include "control.h"
+#include "control/json_lines.h"
 
 namespace telsdk {
 namespace {
@@ -177,8 +179,9 @@ int Service::SendDtmf(const char* call_id, char digit) {
 }
 
 void Service::Record(Json::Value call) {
+  std::string line = standin::JsonLine(call);
   std::lock_guard<std::mutex> guard(lock_);
-  received_.append(std::move(call));
+  received_.Add(std::move(line));
 }
 
 bool Service::Deliver(std::function<void()> callback, Done done) {
@@ -266,7 +269,16 @@ void Service::ScriptLoginFailure(int step, int rescode) {
 
 Json::Value Service::ReceivedCalls() {
   std::lock_guard<std::mutex> guard(lock_);
-  return received_;
+  Json::Value calls(Json::arrayValue);
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  for (const std::string& line : received_.lines()) {
+    Json::Value call;
+    std::string errors;
+    if (reader->parse(line.data(), line.data() + line.size(), &call, &errors))
+      calls.append(std::move(call));
+  }
+  return calls;
 }
 
 Json::Value Service::State() {
@@ -274,6 +286,7 @@ Json::Value Service::State() {
   Json::Value state;
   state["initialized"] = initialized_;
   state["logged_in"] = logged_in_;
+  state["calls_dropped"] = static_cast<Json::UInt64>(received_.dropped());
   return state;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "control/event_record.h"
 #include "sdk_thread.h"
 #include "telsdk/telsdk.h"
 #include "trace_file.h"
@@ -15,10 +16,15 @@
 namespace telsdk {
 
 // The simulated call service behind the exports: log-in state, the calls it knows, the callback
-// tables, and a record of every call the program made into the SDK (for the test control).
+// tables, and a record of the calls the program made into the SDK (for the test control: the
+// most recent ones, bounded, so a long run does not grow the program that loads the SDK).
 // Any thread; callbacks run on the SDK thread only.
 class Service {
  public:
+  // Far more than any test's run makes; small beside the program however long it runs.
+  static constexpr size_t kRecordedCalls = 1000;
+  static constexpr size_t kRecordedBytes = 512 * 1024;
+
   static Service& Get();
 
   int Initialize();
@@ -44,7 +50,8 @@ class Service {
   bool RaiseLogInfo(const std::string& text, Done done);
   // The next Login ends in |step| (2-4) with |rescode| instead of success.
   void ScriptLoginFailure(int step, int rescode);
-  // Every call the program made, oldest first: [{"fn": name, ...arguments}].
+  // The most recent calls the program made (at most kRecordedCalls), oldest first:
+  // [{"fn": name, ...arguments}]. State()'s "calls_dropped" counts those let go before them.
   Json::Value ReceivedCalls();
   Json::Value State();
 
@@ -67,7 +74,7 @@ class Service {
   std::set<std::string> known_calls_;
   int scripted_step_ = TELSDK_CONNECT_SUCCESS;
   int scripted_rescode_ = 200;
-  Json::Value received_{Json::arrayValue};
+  standin::EventRecord received_{kRecordedCalls, kRecordedBytes};
   TraceFile trace_;
   SdkThread thread_;
 };

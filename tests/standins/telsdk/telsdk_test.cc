@@ -215,6 +215,24 @@ TEST_F(TelsdkTest, CallsRaiseTheirEventsWithTheVendorsOffsets) {
   EXPECT_EQ("made 4 0 100 200 " + std::string(20, 'x') + " B", seen[4].what);
 }
 
+// The record the control reads keeps the most recent calls only: a client that runs for a shift
+// makes calls without end, and the record lives in its process.
+TEST_F(TelsdkTest, RecordOfCallsKeepsTheMostRecentOnly) {
+  const int before = static_cast<int>(control().Command("calls")["result"].size()) +
+                     control().Command("state")["result"]["calls_dropped"].asInt();
+  const int made = 3000;
+  for (int i = 0; i < made; ++i)
+    EXPECT_EQ(TELSDK_ERR_NO_SUCH_CALL, SendDTMF(("c-" + std::to_string(i)).c_str(), '1'));
+  const Json::Value calls = control().Command("calls")["result"];
+  ASSERT_GT(calls.size(), 0u);
+  EXPECT_LE(calls.size(), 1000u);
+  EXPECT_EQ("c-" + std::to_string(made - 1), calls[calls.size() - 1]["call_id"].asString());
+  EXPECT_EQ("c-" + std::to_string(made - static_cast<int>(calls.size())),
+            calls[0]["call_id"].asString());
+  const int dropped = control().Command("state")["result"]["calls_dropped"].asInt();
+  EXPECT_EQ(before + made, dropped + static_cast<int>(calls.size()));
+}
+
 TEST_F(TelsdkTest, NullSlotsAreSkipped) {
   static const VoipGeneralCallbacks only_log = {&LogInfo, nullptr, nullptr, {}};
   static const VoipCallCallbacks none = {};
