@@ -651,8 +651,11 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
             spent[step] += time.time() - at
     time.sleep(1)  # a kept query answered late would show now
     faults = page.faults()
-    after = counts_of(pid)
+    # Counted as before the run: once a last crash or popup has been cleared away and the
+    # windows have settled (the run may end on one, after its last checkpoint).
     live_after = engine_objects_settled(p, live_before)
+    client.tidy(pid)
+    after = counts_of(pid)
     elapsed = time.time() - started
 
     growth = growth_per_query(samples) * 1000
