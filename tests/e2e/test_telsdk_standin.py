@@ -64,7 +64,7 @@ def test_login_calls_and_raised_callbacks(control):
         login = control.calls("Login")[0]
         assert (login["user"], login["password_length"], login["key_length"]) == ("agent7", 9, 10)
         assert "pw-secret" not in str(control.calls())
-        assert control.state() == {"initialized": True, "logged_in": True}
+        assert control.state() == {"initialized": True, "logged_in": True, "calls_dropped": 0}
 
         # Each raise returns once the program's callback has run.
         control.incoming("c-1", caller="1380000")
