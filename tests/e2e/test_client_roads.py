@@ -336,8 +336,8 @@ def test_a_new_message_notice_sounds_blinks_and_clicks_through_to_the_chat(tmp_p
         assert opened == ["window._nativeApi.notifyMessage('#/chat/8842');"]
         [script] = [e for e in p.named("CefFrame::ExecuteJavaScript", start=mark)]
         assert script["browser"] == 1 and script["frame_is_main"]
-        window = wait_for(lambda: (lambda w: w if w["foreground"] else None)(main_window(p)),
-                          timeout=10, what="the main window in front")
+        foreground_main_window(p)
+        window = main_window(p)
         assert window["visible"] and not window["iconic"]
         wait_for(lambda: not p.command("find_windows", **{"class": "NoticeWnd"}), timeout=10,
                  what="the notice closed")
