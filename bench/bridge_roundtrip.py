@@ -13,6 +13,7 @@ query's time and hops (JSON).
 """
 import json
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -149,6 +150,7 @@ def main():
         results["test client"] = time_queries(p, "b:1", QUERIES, hops["test client"])
     finally:
         p.close()
+        shutil.rmtree(downloads, ignore_errors=True)
 
     folder = ProgramFolder()
     try:
