@@ -89,6 +89,26 @@ def test_every_request_gets_the_answer_the_page_expects(server, client_folder):
     assert "[api]notify.call new msg, id:, sound:" in log
 
 
+def test_after_the_sender_check_one_handler_reads_each_request(server, client_folder):
+    """The router offers a query to the sender check, then to the one handler that reads the
+    request (a page's request may be a quarter of a megabyte) and serves every function; read
+    once per handler, it was copied and parsed again for each."""
+    p = start_on_site(server, client_folder)
+    for request, expected in [({"type": "setting", "fn": "getSettings",
+                                "params": {"a": "\u4e2d" * 20000}}, ("failure", -1)),
+                              ({"type": "app", "fn": "getAppVersion"}, ("failure", -1)),
+                              ({"type": "misc", "fn": "other"}, ("success", "200"))]:
+        mark = p.mark()
+        result = p.command("query", browser=1, frame="main", request=json.dumps(request),
+                           persistent=False)
+        heard = p.wait_event(lambda e: e.get("event") == "PageCallback"
+                             and e.get("call") == result["call"], start=mark)
+        assert (heard["kind"], heard.get("response", heard.get("code"))) == expected, heard
+        offers = [e["args"]["handler_index"] for e in p.named("Router::OnQuery", mark)
+                  if e["args"]["query_id"] == result["query_id"]]
+        assert offers == [0, 1], (request["type"], offers)
+
+
 def test_screenshot_setting_is_stored(server, client_folder):
     p = start_on_site(server, client_folder)
     assert ask(p, {"type": "image", "fn": "setScreenshotAutoHidden",

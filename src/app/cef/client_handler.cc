@@ -6,10 +6,9 @@
 
 #include <vfw.h>
 
-#include "app/cef/handler/msg_handler.h"
+#include "app/cef/handler/bridge_handler.h"
 #include "app/cef/handler/screenshot_flow.h"
 #include "app/cef/handler/sender_check_handler.h"
-#include "app/cef/handler/setting_handler.h"
 #include "app/service/pemo_service.h"
 #include "app/service/setting_service.h"
 #include "app/utils/app_start.h"
@@ -169,8 +168,7 @@ void ClientHandler::CreateRouterOnce() {
   message_router_ = CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
   SetScreenshotHost(DefaultScreenshotHost());
   router_handlers_.push_back(std::make_unique<SenderCheckHandler>());
-  router_handlers_.push_back(std::make_unique<MsgHandler>());
-  router_handlers_.push_back(std::make_unique<SettingHandler>());
+  router_handlers_.push_back(std::make_unique<BridgeHandler>());
   for (auto& handler : router_handlers_) message_router_->AddHandler(handler.get(), false);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/cef/handler/bridge_handler.h"
 #include "app/cef/handler/msg_handler.h"
 #include "app/cef/handler/setting_handler.h"
 #include "fake_bridge_services.h"
@@ -36,9 +37,22 @@ class BridgeHandlersTest : public ::testing::Test {
     return callback->success ? "ok:" + callback->text : "fail:" + std::to_string(callback->code);
   }
 
+  // The same through the one handler the program gives the router after the sender check.
+  std::string OfferToRouterHandler(const std::string& request) {
+    CefRefPtr<RecordingCallback> callback = new RecordingCallback();
+    if (!bridge_.OnQuery(nullptr, nullptr, 1, CefString(request), false, callback.get())) {
+      EXPECT_EQ(0, callback->answers) << request;
+      return "declined";
+    }
+    EXPECT_LE(callback->answers, 1) << request;
+    if (callback->answers == 0) return "kept";
+    return callback->success ? "ok:" + callback->text : "fail:" + std::to_string(callback->code);
+  }
+
   FakeBridgeServices services_;
   orbanel_cef::MsgHandler msg_{services_};
   orbanel_cef::SettingHandler settings_{services_};
+  orbanel_cef::BridgeHandler bridge_{services_};
 };
 
 struct Case {
@@ -108,6 +122,48 @@ TEST_F(BridgeHandlersTest, EveryRequestGetsItsAnswer) {
     if (*c.call) {
       EXPECT_TRUE(services_.Called(c.call)) << c.request << " should call " << c.call;
     }
+    services_.calls.clear();
+    EXPECT_EQ(c.answer, OfferToRouterHandler(c.request)) << c.request;
+    if (*c.call) {
+      EXPECT_TRUE(services_.Called(c.call)) << c.request << " should call " << c.call;
+    }
+  }
+}
+
+TEST(BridgeRequestTest, TheParametersAreHeldOnceOutsideTheDocument) {
+  const std::string big(100000, 'x');
+  orbanel_cef::BridgeRequest request;
+  ASSERT_TRUE(orbanel_cef::ParseBridgeRequest(
+      R"({"type":"voip","fn":"login","status":3,"params":{"voipUser":")" + big + R"("}})",
+      request));
+  EXPECT_EQ(big, request.params["voipUser"].asString());
+  EXPECT_FALSE(request.root.isMember("params"));
+  EXPECT_EQ(3, request.root["status"].asInt());
+  EXPECT_EQ("voip", request.type);
+
+  struct ParamsCase {
+    const char* text;
+    bool reads;
+    const char* params;  // the parameters as written back, when it reads
+  };
+  const ParamsCase cases[] = {
+      {R"({"type":"read"})", true, "{}"},
+      {R"({"type":"read","params":null})", true, "{}"},
+      {R"({"type":"read","params":{}})", true, "{}"},
+      {R"({"type":"read","params":{"a":[1]}})", true, R"({"a":[1]})"},
+      {R"({"type":"read","params":[]})", false, ""},
+      {R"({"type":"read","params":"x"})", false, ""},
+      {R"({"type":"read","params":0})", false, ""},
+  };
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  for (const ParamsCase& c : cases) {
+    orbanel_cef::BridgeRequest parsed;
+    ASSERT_EQ(c.reads, orbanel_cef::ParseBridgeRequest(c.text, parsed)) << c.text;
+    if (!c.reads) continue;
+    EXPECT_TRUE(parsed.params.isObject()) << c.text;
+    EXPECT_EQ(c.params, Json::writeString(writer, parsed.params)) << c.text;
+    EXPECT_FALSE(parsed.root.isMember("params")) << c.text;
   }
 }
 

@@ -82,7 +82,18 @@ bool ParseBridgeRequest(const std::string& text, BridgeRequest& request) {
   if (!(type.isNull() || type.isString()) || !(fn.isNull() || fn.isString())) return false;
   request.type = type.isString() ? type.asString() : std::string();
   request.fn = fn.isString() ? fn.asString() : std::string();
-  return ReadObject(request.root, "params", request.params);
+  // The parameters move out of the document rather than being copied: they may be most of a
+  // huge request, and nothing reads them through the document.
+  Json::Value* params = request.root.isMember("params") ? &request.root["params"] : nullptr;
+  if (!params || params->isNull()) {
+    request.params = Json::Value(Json::objectValue);
+  } else if (params->isObject()) {
+    request.params.swap(*params);
+  } else {
+    return false;
+  }
+  request.root.removeMember("params");
+  return true;
 }
 
 }  // namespace orbanel_cef

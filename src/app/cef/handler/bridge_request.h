@@ -12,10 +12,10 @@ namespace orbanel_cef {
 // the checked readers below: a member of the wrong JSON kind makes the handler decline the query
 // instead of guessing a value.
 struct BridgeRequest {
-  Json::Value root;     // the whole document, an object
+  Json::Value root;     // the whole document, an object, less its "params"
   std::string type;
   std::string fn;
-  Json::Value params;   // an object (empty when the request has none)
+  Json::Value params;   // an object (empty when the request has none), moved out of the document
 };
 
 // False when |text| is no JSON object, or "type", "fn" or "params" has the wrong kind.
