@@ -143,6 +143,47 @@ def test_renderer_sends_what_it_answers_to_one_message_in_one_write(server, star
     assert round_trip("b:second") - before == 2
 
 
+def late_reader_lines(p, last, timeout=10):
+    """The lines a connection that comes now gets (the channel's record of recent events first,
+    then the live ones), up to the first event for which |last| is true."""
+    with socket.create_connection(("127.0.0.1", p.port), timeout=timeout) as sock:
+        sock.sendall((json.dumps({"token": p.token}) + "\n").encode())
+        lines = []
+        with sock.makefile("rb") as f:
+            assert json.loads(f.readline()).get("hello") == "cefstandin"
+            for line in f:
+                lines.append(line)
+                if last(json.loads(line)):
+                    return lines
+    raise AssertionError("the last event not among %d lines" % len(lines))
+
+
+def test_a_late_reader_gets_a_huge_query_s_events_in_short(server, start_client):
+    """The record of recent events keeps a huge line as its event's name, ids and time, its size
+    and its head: a late reader still finds the events by name, and the engine does not keep a
+    quarter-megabyte page query in memory for each callback that reported it."""
+    server.add("/p", "<html>x</html>")
+    p = start_client(server.url("/p"))
+    loaded(p)
+    huge = "echo:" + "\u4e2d" * 90000 + "x" * 30000
+    query_id, cb = query(p, huge)
+    assert cb["response"] == "A:" + huge[len("echo:"):]  # the live reader gets it whole
+    _, end = query(p, "end-of-record")
+    lines = late_reader_lines(p, lambda e: e.get("event") == "PageCallback"
+                              and e.get("call") == end["call"])
+    assert max(len(line) for line in lines) < 8192, sorted(len(line) for line in lines)[-5:]
+    short = [json.loads(line) for line in lines if b'"shortened"' in line]
+    names = [e["event"] for e in short]
+    assert {"Router::OnQuery", "OnProcessMessageReceived", "PageCallback"} <= set(names), names
+    for e in short:
+        assert e["shortened"]["bytes"] > len(huge.encode()), e
+        head = e["shortened"]["head"]
+        assert head.startswith("{") and len(head.encode()) <= 256, e
+        assert e["browser"] == 1 and "args" not in e, e
+    on_query = [e for e in short if e["event"] == "Router::OnQuery"]
+    assert all(e["us"] > 0 and e["frame"] for e in on_query), on_query
+
+
 def test_cancelled_query_tells_the_handler_and_drops_the_late_answer(server, start_client):
     server.add("/p", "<html>x</html>")
     p = start_client(server.url("/p"))

@@ -26,6 +26,8 @@ const size_t kMaxLine = 4 * 1024 * 1024;
 // test connects, and small beside the program itself however long it runs.
 const size_t kRecordLines = 1000;
 const size_t kRecordBytes = 1024 * 1024;
+// Longer lines (a page's huge query, handed through several callbacks) are recorded in short.
+const size_t kRecordLineBytes = 4 * 1024;
 
 struct Channel {
   std::mutex lock;
@@ -35,7 +37,7 @@ struct Channel {
   // events.
   std::vector<std::shared_ptr<standin::LineConnection>> connections;
   std::vector<std::shared_ptr<standin::LineConnection>> authorized;
-  standin::EventRecord record{kRecordLines, kRecordBytes};
+  standin::EventRecord record{kRecordLines, kRecordBytes, kRecordLineBytes};
   std::thread accept_thread;
   std::vector<std::thread> readers;
 };
@@ -137,7 +139,7 @@ void Automation::Broadcast(const Json::Value& event) {
       c->Send(line);
   }
   t_waiting = t_waiting || later;
-  channel->record.Add(std::move(line));
+  channel->record.Add(std::move(line), &event);
 }
 
 Automation::Batch::Batch() { ++t_batches; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "control/json_lines.h"
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,53 @@ TEST(EventRecordTest, ALongRunStaysWithinTheBound) {
   for (int i = 0; i < 200000; ++i) record.Add(Line(i, 6000));
   EXPECT_LE(record.bytes(), 1024u * 1024u);
   EXPECT_EQ(Line(199999, 6000), record.lines().back());
+}
+
+TEST(EventRecordTest, AHugeLineIsKeptAsItsEventsPlainMembersSizeAndHead) {
+  Json::Value event;
+  event["event"] = "Router::OnQuery";
+  event["browser"] = 1;
+  event["us"] = static_cast<Json::Int64>(1765800000000000);
+  event["note"] = std::string(EventRecord::kHeadBytes + 1, 'n');  // too long to keep
+  event["args"]["request"] = std::string(20000, 'x') + "\xe4\xb8\xad";
+  event["result"] = false;
+  // The head ends where a three-byte character starts: it is cut before it, never inside.
+  const std::string line = std::string(EventRecord::kHeadBytes - 1, 'h') + "\xe4\xb8\xad" +
+                           JsonLine(event);
+
+  EventRecord record(1000, 1024 * 1024, 4096);
+  record.Add("small\n", &event);
+  record.Add(line, &event);
+  ASSERT_EQ(2u, record.lines().size());
+  EXPECT_EQ("small\n", record.lines()[0]);
+  EXPECT_EQ(1u, record.shortened());
+  EXPECT_LT(record.lines()[1].size(), 1024u);
+  EXPECT_EQ(record.lines()[0].size() + record.lines()[1].size(), record.bytes());
+
+  Json::Value kept;
+  ASSERT_TRUE(ParseJsonObjectLine(record.lines()[1], &kept)) << record.lines()[1];
+  EXPECT_EQ("Router::OnQuery", kept["event"].asString());
+  EXPECT_EQ(1, kept["browser"].asInt());
+  EXPECT_EQ(event["us"], kept["us"]);
+  EXPECT_FALSE(kept["result"].asBool());
+  EXPECT_FALSE(kept.isMember("args"));
+  EXPECT_FALSE(kept.isMember("note"));
+  EXPECT_EQ(line.size(), kept["shortened"]["bytes"].asUInt64());
+  EXPECT_EQ(std::string(EventRecord::kHeadBytes - 1, 'h'), kept["shortened"]["head"].asString());
+
+  // Without its event, the short form still says how long the line was.
+  record.Add(line);
+  ASSERT_TRUE(ParseJsonObjectLine(record.lines()[2], &kept));
+  EXPECT_EQ(line.size(), kept["shortened"]["bytes"].asUInt64());
+  EXPECT_FALSE(kept.isMember("event"));
+}
+
+TEST(EventRecordTest, WithoutALineLimitEveryLineIsKeptWhole) {
+  EventRecord record(10, 1024 * 1024);
+  const std::string line(300000, 'x');
+  record.Add(line);
+  EXPECT_EQ(line, record.lines().back());
+  EXPECT_EQ(0u, record.shortened());
 }
 
 }  // namespace
