@@ -6,6 +6,7 @@
 #include "control/wall_clock.h"
 #include "engine.h"
 #include "http_fetch.h"
+#include "process_message_impl.h"
 #include "include/cef_task.h"
 #include "engine_log.h"
 #include "include/base/cef_logging.h"
@@ -374,9 +375,8 @@ void BrowserImpl::OnRendererMessage(int generation, const Json::Value& m) {
   if (type == "pmsg") {
     Json::Value hops = m["hops"];
     hops["ui"] = standin::WallClockStamp();
-    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(m["name"].asString());
-    CefRefPtr<CefListValue> args = ListFromJson(m["args"]);
-    for (size_t i = 0; i < args->GetSize(); ++i) message->GetArgumentList()->SetValue(i, args->GetValue(i));
+    CefRefPtr<CefProcessMessage> message =
+        ProcessMessageWithArguments(m["name"].asString(), ListFromJson(m["args"]));
     bool handled = client_ && client_->OnProcessMessageReceived(this, frame.get(), PID_RENDERER, message);
     AutomationEvent("OnProcessMessageReceived")
         .Browser(this)

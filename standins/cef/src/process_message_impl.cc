@@ -1,4 +1,4 @@
-#include "include/cef_process_message.h"
+#include "process_message_impl.h"
 
 namespace {
 
@@ -21,6 +21,15 @@ class ProcessMessageImpl : public CefProcessMessage {
 };
 
 }  // namespace
+
+namespace cefstandin {
+
+CefRefPtr<CefProcessMessage> ProcessMessageWithArguments(const CefString& name,
+                                                         CefRefPtr<CefListValue> args) {
+  return new ProcessMessageImpl(name, args ? args : CefListValue::Create());
+}
+
+}  // namespace cefstandin
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
   return new ProcessMessageImpl(name, CefListValue::Create());

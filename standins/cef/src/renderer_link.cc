@@ -99,12 +99,15 @@ void RendererLink::Serve() {
     pending_.clear();
     connected_ = true;
   }
-  Json::Value message;
   PipeReader reader(from_renderer_.get(), &reads_);
-  while (ok && reader.Read(&message)) {
+  for (;;) {
+    // Each message moves to the UI thread's task: a page's query may be large, and a copy per
+    // message is one more block of a fresh size on the heap.
+    Json::Value message;
+    if (!ok || !reader.Read(&message)) break;
     message["hops"]["read"] = standin::WallClockStamp();
     std::shared_ptr<RendererLink> self = shared_from_this();
-    PostInternal(TID_UI, [self, message] { self->on_message_(message); });
+    PostInternal(TID_UI, [self, m = std::move(message)] { self->on_message_(m); });
   }
   {
     std::lock_guard<std::mutex> g(lock_);

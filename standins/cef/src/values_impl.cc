@@ -1,6 +1,7 @@
 #include "values_impl.h"
 
 #include <cstring>
+#include <utility>
 
 namespace cefstandin {
 namespace {
@@ -132,21 +133,28 @@ class ListValueImpl : public CefListValue {
     items_.erase(items_.begin() + index);
     return true;
   }
-  CefValueType GetType(size_t index) override { return At(index).type; }
+  CefValueType GetType(size_t index) override {
+    return With(index, [](const ValueSlot& s) { return s.type; });
+  }
   CefRefPtr<CefValue> GetValue(size_t index) override {
     ValueSlot s = At(index);
     if (s.type == VTYPE_INVALID) return nullptr;
-    return new ValueImpl(s);
+    return new ValueImpl(std::move(s));
   }
-  bool GetBool(size_t index) override { return GetBoolOf(At(index)); }
-  int GetInt(size_t index) override { return GetIntOf(At(index)); }
-  double GetDouble(size_t index) override { return GetDoubleOf(At(index)); }
+  bool GetBool(size_t index) override { return With(index, &GetBoolOf); }
+  int GetInt(size_t index) override { return With(index, &GetIntOf); }
+  double GetDouble(size_t index) override { return With(index, &GetDoubleOf); }
   CefString GetString(size_t index) override {
-    ValueSlot s = At(index);
-    return s.type == VTYPE_STRING ? s.s : std::wstring();
+    return With(index, [](const ValueSlot& s) {
+      return s.type == VTYPE_STRING ? CefString(s.s) : CefString();
+    });
   }
-  CefRefPtr<CefDictionaryValue> GetDictionary(size_t index) override { return At(index).dict; }
-  CefRefPtr<CefListValue> GetList(size_t index) override { return At(index).list; }
+  CefRefPtr<CefDictionaryValue> GetDictionary(size_t index) override {
+    return With(index, [](const ValueSlot& s) { return s.dict; });
+  }
+  CefRefPtr<CefListValue> GetList(size_t index) override {
+    return With(index, [](const ValueSlot& s) { return s.list; });
+  }
   bool SetValue(size_t index, CefRefPtr<CefValue> value) override { return Put(index, SlotOf(value)); }
   bool SetNull(size_t index) override { return Put(index, ValueSlot()); }
   bool SetBool(size_t index, bool value) override {
@@ -170,13 +178,19 @@ class ListValueImpl : public CefListValue {
 
  private:
   ValueSlot At(size_t index) {
+    return With(index, [](const ValueSlot& s) { return s; });
+  }
+  // |read| of the slot at |index| (an invalid one past the end), under the lock: reading one
+  // member of a slot does not copy the slot's text, which may be a page's whole query.
+  template <typename Read>
+  auto With(size_t index, Read read) -> decltype(read(std::declval<const ValueSlot&>())) {
     std::lock_guard<std::mutex> g(lock_);
     if (index >= items_.size()) {
       ValueSlot invalid;
       invalid.type = VTYPE_INVALID;
-      return invalid;
+      return read(invalid);
     }
-    return items_[index];
+    return read(items_[index]);
   }
   // Setting past the end grows the list, as the engine's lists do.
   bool Put(size_t index, const ValueSlot& s) {
