@@ -4,6 +4,8 @@
 
 #include "control/json_lines.h"
 
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,32 @@ TEST(EventRecordTest, ALongRunStaysWithinTheBound) {
   for (int i = 0; i < 200000; ++i) record.Add(Line(i, 6000));
   EXPECT_LE(record.bytes(), 1024u * 1024u);
   EXPECT_EQ(Line(199999, 6000), record.lines().back());
+}
+
+// Lines of many sizes through the record's ring, against the plain rule: the newest lines that
+// fit both bounds, oldest first, each whole.
+TEST(EventRecordTest, TheRingKeepsWhatAListOfTheNewestLinesWould) {
+  std::mt19937 random(7);
+  EventRecord record(50, 3000);
+  std::deque<std::string> model;
+  size_t model_bytes = 0, model_dropped = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = Line(i, 1 + random() % (i % 500 == 0 ? 4000 : 400));
+    record.Add(line);
+    model.push_back(line);
+    model_bytes += line.size();
+    while (model.size() > 1 && (model.size() > 50 || model_bytes > 3000)) {
+      model_bytes -= model.front().size();
+      model.pop_front();
+      ++model_dropped;
+    }
+    if (i % 97 == 0 || i > 19990) {
+      const std::vector<std::string> kept = record.lines();
+      ASSERT_EQ(std::vector<std::string>(model.begin(), model.end()), kept) << i;
+      ASSERT_EQ(model_bytes, record.bytes()) << i;
+      ASSERT_EQ(model_dropped, record.dropped()) << i;
+    }
+  }
 }
 
 TEST(EventRecordTest, AHugeLineIsKeptAsItsEventsPlainMembersSizeAndHead) {
