@@ -31,10 +31,10 @@ bool ParseMessage(const char* begin, const char* end, Json::Value* message) {
 }  // namespace
 
 std::string PipeFrame(const Json::Value& message) {
-  std::string text = standin::JsonLine(message);
-  uint32_t size = static_cast<uint32_t>(text.size());
-  std::string frame(reinterpret_cast<const char*>(&size), 4);
-  frame += text;
+  // The text is written after room for its size, which is filled in afterwards.
+  std::string frame = standin::JsonLineAfter(std::string(4, '\0'), message);
+  const uint32_t size = static_cast<uint32_t>(frame.size() - 4);
+  memcpy(&frame[0], &size, 4);
   return frame;
 }
 

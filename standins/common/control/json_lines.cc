@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <sstream>
 
 namespace standin {
 namespace {
@@ -12,10 +13,21 @@ constexpr int kMaxNesting = 32;
 }  // namespace
 
 std::string JsonLine(const Json::Value& value) {
+  return JsonLineAfter(std::string(), value);
+}
+
+std::string JsonLineAfter(const std::string& prefix, const Json::Value& value) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
-  return Json::writeString(builder, value) + "\n";
+  // Written straight after the prefix and ended in the stream: the line is copied out once, where
+  // adding either afterwards copied a line of any size once more.
+  std::ostringstream out;
+  out << prefix;
+  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+  writer->write(value, &out);
+  out << '\n';
+  return out.str();
 }
 
 bool ParseJsonObjectLine(const std::string& line, Json::Value* out) {
