@@ -17,7 +17,7 @@ namespace cefstandin {
 // event (handler callbacks, calls into the engine) is sent to it, starting
 // with the recent ones that happened before it connected (the last 1,000, at
 // most 1 MB; {"event": "EventsDropped", "count": n} first when older ones were
-// let go), and it may send commands
+// let go; a line over 4 KB only in short, see EventRecord), and it may send commands
 // {"id": n, "cmd": "...", ...}, answered by {"id": n, "ok": bool, ...}.
 class Automation {
  public:
