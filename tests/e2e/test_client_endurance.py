@@ -8,7 +8,8 @@ site) and popups of the site opened and closed. Afterwards the client must have 
 query exactly once, except the notices it takes without an answer ("audio", "networkstatus" and
 a valid "onlinestatus"), which must never be answered; it keeps its main window; its handles, GDI
 objects and windows end where they started (after a warm-up that made what lives as long as the
-process), its private memory grows by less than 1 MB per 1,000 queries, setting.db passes
+process), its private memory grows by less than 1 MB per 1,000 queries (in a run of 5,000 queries
+or more; a shorter one, by less than 4 MB), setting.db passes
 SQLite's integrity check and every line of its log is whole.
 
 Left out of the random table, because they wait for a person or reach outside the run: the
@@ -43,6 +44,12 @@ MB = 1024 * 1024
 HANDLE_MARGIN = 20
 GDI_MARGIN = 20
 MEMORY_PER_1000_QUERIES = 1 * MB
+# A run this long measures the heap once it has settled, and is held to the bound above; a shorter
+# one (CI's 2,000 queries after a 1,000-query warm-up) still sees the heap settling (a fresh client's
+# grows for its first few thousand queries of this mix) and its figure varies by a megabyte from run
+# to run, so it is held only to a bound that a real leak would still break.
+SETTLED_FROM_QUERIES = 5000
+MEMORY_PER_1000_QUERIES_UNSETTLED = 4 * MB
 BATCH = 50  # queries a page sends before it waits for their answers
 CHECKPOINTS = 8  # memory samples through the run
 WARM_UP_QUERIES = int(os.environ.get("ENDURANCE_WARM_UP", 1000))
@@ -708,15 +715,18 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
         raise AssertionError("the log is not UTF-8 at %d: %r%s" % (
             error.start, log[max(0, error.start - 120):error.start + 20], replay))
 
-    # Last, so that every other check has run: the client's memory still grows by 1 to 2.5 MB per
-    # 1,000 queries of this mix. Its live heap blocks do not (a census of the heap after 10,000
-    # queries: +1.2 MB, all of it buffers that keep their largest size); the heap's committed
-    # memory does: the huge queries, copied several times on their way through the channel, the
-    # pipes and the handlers, free room that small long-lived blocks (queries kept without an
-    # answer until the page goes, the engine's record of recent events) then split, so the next
-    # huge one takes new memory. Queries of a few KB grow it by 0.2 MB per 1,000
-    # (tests/e2e/memory_probe.py). Reported as an expected failure with its figure until that is
-    # mended; the bound itself stays.
+    # Last, so that every other check has run. What grew with the huge queries was the heap's
+    # committed memory, not its live blocks: each huge query was copied many times on its way
+    # through the channel, the pipes and the handlers (read and parsed once per handler), and the
+    # engine's record of recent events kept its lines, the huge ones among them, as blocks that
+    # lived among those copies; the room the copies freed was split by them, so the next huge query
+    # took new memory. (A 10,000-query run grew by 1.14 MB per 1,000 then, 0.23 MB since.)
+    message = ("private memory grows %.2f MB per 1,000 queries (bound %.2f)%s"
+               % (growth / MB, MEMORY_PER_1000_QUERIES / MB, replay))
+    if queries >= SETTLED_FROM_QUERIES:
+        assert growth < MEMORY_PER_1000_QUERIES, message
+        return
+    assert growth < MEMORY_PER_1000_QUERIES_UNSETTLED, message
     if growth >= MEMORY_PER_1000_QUERIES:
-        pytest.xfail("known: private memory grows %.2f MB per 1,000 queries (bound %.2f)%s"
-                     % (growth / MB, MEMORY_PER_1000_QUERIES / MB, replay))
+        pytest.xfail("%s: a run of %d queries measures a heap still settling; the long run "
+                     "(./scripts/endurance.sh long) holds the bound" % (message, queries))
