@@ -17,8 +17,9 @@
 // (another program holds it without sharing writing), lines wait in the
 // logger's bounded backlog (LogBacklog) and are appended in order at the next
 // open that succeeds. At the logger's destruction (by the at-exit manager)
-// lines still waiting get one more try (retried for up to 100 ms); when the
-// file is still refused then, they are lost with the process.
+// lines still waiting get one more try, retried while the file keeps growing
+// (the other processes' turns; at most 3 s) and until it has stood still for
+// 100 ms; when the file is still refused then, they are lost with the process.
 #ifndef BASE_LOG_LOG_H_
 #define BASE_LOG_LOG_H_
 
