@@ -633,6 +633,45 @@ TEST(LogLifetimeTest, WaitingLinesAreWrittenAtExitWhenTheFileIsFree) {
   }
 }
 
+// On a busy machine the program's other processes take the file in turn for longer than the
+// exiting logger's wait for a still file: a writer that holds it and keeps appending is waited
+// out, and the waiting lines follow its own.
+TEST(LogLifetimeTest, WaitingLinesAtExitOutwaitAWriterThatKeepsTheFileGrowing) {
+  velt_test::CoreTempDir temp;
+  const std::wstring path = temp.File(L"busy.txt");
+  ASSERT_EQ(5, WriteWholeFile(path, "old\r\n"));
+  HANDLE holder = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  int busy_lines = 0;
+  std::thread busy([holder, &busy_lines] {
+    const ULONGLONG start = ::GetTickCount64();
+    while (::GetTickCount64() - start < 400) {  // four times the wait for a still file
+      DWORD written = 0;
+      if (::WriteFile(holder, "busy\r\n", 6, &written, nullptr)) ++busy_lines;
+      ::Sleep(2);
+    }
+    ::CloseHandle(holder);
+  });
+  {
+    AtExitManager exit_manager;
+    Log_Impl* log = Log_Impl::GetInstance();
+    log->AddFlags(kProgramFlags);
+    log->SetDirectory(temp.path().c_str());
+    log->SetFileName(L"busy");
+    log->SetLevel(LV_APP);
+    VLOG(LV_APP, "waiting 1");
+    VLOG(LV_APP, "waiting 2");
+  }
+  busy.join();
+  std::vector<std::string> messages = Messages(ReadAll(path));
+  const auto busy_end = std::find_if(messages.begin() + 1, messages.end(),
+                                     [](const std::string& m) { return m != "busy"; });
+  EXPECT_EQ(busy_lines, busy_end - messages.begin() - 1);
+  messages.erase(messages.begin() + 1, busy_end);
+  EXPECT_EQ((std::vector<std::string>{"old", "waiting 1", "waiting 2"}), messages);
+}
+
 TEST(LogLifetimeTest, LoggingWithoutAtExitManagerNeitherHangsNorRecreates) {
   velt_test::CoreTempDir temp;
   {

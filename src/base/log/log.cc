@@ -106,11 +106,13 @@ void KeepOneLineOfUtf8(std::string& text, size_t from) {
 // longer (the holder is descheduled, or a viewer that shares no writing keeps
 // it open) the line waits in the backlog instead, so that no log call holds
 // up its thread: the client's UI thread logs on every request.
-constexpr double kAppendWaitMs = 3.0;
-// At the logger's end, lines still waiting get a longer last chance: no
-// thread waits for that call, and the other processes' appends that keep the
-// file busy end within it.
-constexpr double kLastAppendWaitMs = 100.0;
+constexpr Log_Impl::Wait kAppendWait = {3.0, 3.0};
+constexpr Log_Impl::Wait kNoWait = {0.0, 0.0};
+// At the logger's end, lines still waiting get a last chance: no thread waits
+// for that call. While the file keeps growing, the other processes are taking
+// their turns and one of them will leave it to us, however busy the machine;
+// a file that stands still is held by a viewer, which is not waited out.
+constexpr Log_Impl::Wait kLastAppendWait = {100.0, 3000.0};
 
 double MillisecondsSince(const LARGE_INTEGER& start) {
   LARGE_INTEGER now, frequency;
@@ -133,9 +135,21 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
 // that meets no other writer costs nothing extra. Readers that share writing
 // (log viewers) are not disturbed. `refused` tells a file that another
 // process holds (the line can wait) from one that cannot be opened at all.
-HANDLE OpenForAppend(const std::wstring& path, double wait_ms, bool& refused) {
-  LARGE_INTEGER start;
+// The file's size, or -1 when it cannot be read.
+int64_t SizeOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+HANDLE OpenForAppend(const std::wstring& path, const Log_Impl::Wait& wait, bool& refused) {
+  LARGE_INTEGER start, last_growth;
   ::QueryPerformanceCounter(&start);
+  last_growth = start;
+  // A wait that stops when the file stands still watches its size; a wait
+  // with one limit needs no look at it.
+  const bool watch_growth = wait.still_ms < wait.most_ms;
+  int64_t size = watch_growth ? SizeOf(path) : -1;
   for (;;) {
     HANDLE file = CreateForAppend(path, FILE_SHARE_READ);
     if (file != INVALID_HANDLE_VALUE) return file;
@@ -143,7 +157,15 @@ HANDLE OpenForAppend(const std::wstring& path, double wait_ms, bool& refused) {
       refused = false;
       return INVALID_HANDLE_VALUE;
     }
-    if (MillisecondsSince(start) >= wait_ms) break;
+    if (watch_growth) {
+      const int64_t now_size = SizeOf(path);
+      if (now_size != size) {
+        size = now_size;
+        ::QueryPerformanceCounter(&last_growth);
+      }
+    }
+    if (MillisecondsSince(last_growth) >= wait.still_ms || MillisecondsSince(start) >= wait.most_ms)
+      break;
     ::SwitchToThread();
   }
   // A writer that shares writing keeps the file open: share it too rather
@@ -209,7 +231,7 @@ Log_Impl::~Log_Impl() {
   Target target;
   if (!(flags & LOG_DESCRIPTOR) && DecideTarget(flags, now, target)) {
     try {
-      AppendToFile(flags, now, target.path, std::string(), kLastAppendWaitMs);
+      AppendToFile(flags, now, target.path, std::string(), kLastAppendWait);
     } catch (const std::bad_alloc&) {
     }
   }
@@ -376,15 +398,15 @@ void Log_Impl::Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target,
     // other processes ever meet the file locked.
     ScopedLock lock(lock_);
     // Once lines wait, the file is known to be refused: a single try each.
-    kept = AppendToFile(flags, now, target.path, text, backlog_.empty() ? kAppendWaitMs : 0);
+    kept = AppendToFile(flags, now, target.path, text, backlog_.empty() ? kAppendWait : kNoWait);
   }
   if (kept && (flags & LOG_DEBUGGER)) ::OutputDebugStringA(text.c_str());
 }
 
 bool Log_Impl::AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
-                            const std::string& text, double wait_ms) {
+                            const std::string& text, const Wait& wait) {
   bool refused = false;
-  ScopedHandle file(OpenForAppend(path, wait_ms, refused));
+  ScopedHandle file(OpenForAppend(path, wait, refused));
   if (!file.IsValid()) {
     if (!refused) return false;  // lost, for the debugger too
     if (!text.empty()) backlog_.Push(text);

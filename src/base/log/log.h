@@ -17,8 +17,9 @@
 // (another program holds it without sharing writing), lines wait in the
 // logger's bounded backlog (LogBacklog) and are appended in order at the next
 // open that succeeds. At the logger's destruction (by the at-exit manager)
-// lines still waiting get one more try (retried for up to 100 ms); when the
-// file is still refused then, they are lost with the process.
+// lines still waiting get one more try, retried while the file keeps growing
+// (the other processes' turns; at most 3 s) and until it has stood still for
+// 100 ms; when the file is still refused then, they are lost with the process.
 #ifndef BASE_LOG_LOG_H_
 #define BASE_LOG_LOG_H_
 
@@ -135,6 +136,13 @@ class Log_Impl : public LogInterface {
   // True for the stand-in returned while no at-exit manager exists.
   bool IsInert() const { return inert_; }
 
+  // How long an append retries while another process holds the file: until
+  // the file has not grown for `still_ms`, and never past `most_ms`.
+  struct Wait {
+    double still_ms;
+    double most_ms;
+  };
+
  private:
   struct InertTag {};
   explicit Log_Impl(InertTag);
@@ -152,10 +160,10 @@ class Log_Impl : public LogInterface {
   // Writes a finished line (header, body, CR LF) to the target.
   void Emit(uint32_t flags, const SYSTEMTIME& now, const Target& target, const std::string& text);
   // Under lock_: appends the waiting lines and `text` to the file at `path`,
-  // retrying for up to `wait_ms` while another process holds it, else queues
+  // retrying as `wait` says while another process holds it, else queues
   // `text`. False when the line is lost (the file cannot be opened at all).
   bool AppendToFile(uint32_t flags, const SYSTEMTIME& now, const std::wstring& path,
-                    const std::string& text, double wait_ms);
+                    const std::string& text, const Wait& wait);
   // Under lock_: moves the waiting lines into `batch`, led by a line that
   // counts those the full backlog dropped.
   void TakeBacklog(uint32_t flags, const SYSTEMTIME& now, std::string& batch);
