@@ -539,23 +539,42 @@ std::vector<std::string> WriterLines(const std::vector<std::string>& lines) {
   return seen;
 }
 
-// Several processes of the program log to one file at once.
-TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
-  constexpr int kWriters = 4;
-  constexpr int kLines = 100;
-  velt_test::CoreTempDir temp;
+// Runs |writers| processes of |lines| lines each into |name| in |folder| and expects the file to
+// hold each of their lines once, whole, after one byte-order mark.
+void ExpectWritersLoseAndTearNoLine(const velt_test::CoreTempDir& folder, const wchar_t* name,
+                                    int writer_count, int lines) {
   LogWriterProcesses writers;
-  for (int i = 0; i < kWriters; ++i) ASSERT_TRUE(writers.Launch(temp.path(), L"shared", kLines));
+  for (int i = 0; i < writer_count; ++i) ASSERT_TRUE(writers.Launch(folder.path(), name, lines));
   writers.Start();
   writers.ExpectAllEndWell();
 
-  const std::string text = ReadAll(temp.File(L"shared.txt"));
+  const std::string text = ReadAll(folder.File(std::wstring(name) + L".txt"));
   ASSERT_EQ(0u, text.find(kBom));
   EXPECT_EQ(std::string::npos, text.find(kBom, 1));
   std::vector<std::string> seen = WriterLines(Lines(text.substr(3)));
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen.end(), std::unique(seen.begin(), seen.end()));
-  EXPECT_EQ(static_cast<size_t>(kWriters * kLines), seen.size());
+  EXPECT_EQ(static_cast<size_t>(writer_count * lines), seen.size());
+}
+
+// Several processes of the program log to one file at once.
+TEST(LogProcessesTest, FourWritersLoseAndTearNoLine) {
+  velt_test::CoreTempDir temp;
+  ExpectWritersLoseAndTearNoLine(temp, L"shared", 4, 100);
+}
+
+// Another program that appends to the log sharing writing keeps it open: the program's processes
+// then all open it sharing writing too, and must still take turns among themselves, since two
+// appends at once can land on the same offset.
+TEST(LogProcessesTest, WritersBesideAWriterThatSharesWritingLoseNoLine) {
+  velt_test::CoreTempDir temp;
+  const std::wstring path = temp.File(L"foreign.txt");
+  ASSERT_EQ(3, WriteWholeFile(path, kBom));
+  HANDLE foreign = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, foreign);
+  ExpectWritersLoseAndTearNoLine(temp, L"foreign", 4, 300);
+  ::CloseHandle(foreign);
 }
 
 // Each process of the client trims the log at its start while the others keep logging: a trim

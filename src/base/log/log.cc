@@ -127,6 +127,44 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The file's size, or -1 when it cannot be read.
+int64_t SizeOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Opens the log for appending while an appender of another program that shares writing keeps it
+// open, and takes the program's turn at it: our processes that open it so no longer refuse each
+// other, and two appends at once can land on one offset. An exclusive lock on one byte far past
+// any log's end is the turn; it ends with the handle. Where no lock can be taken at all (a file
+// system without locks; Windows, which serialises appends of append-only handles itself, refuses
+// one to such a handle), the append goes on without it. No handle, and `refused`, when the turn
+// does not come within `wait_ms`.
+constexpr DWORD kTurnByteHigh = 0x7FFFFFFF;
+
+HANDLE OpenBesideSharingWriter(const std::wstring& path, double wait_ms, bool& refused) {
+  ScopedHandle file(CreateForAppend(path, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  if (!file.IsValid()) {
+    refused = ::GetLastError() == ERROR_SHARING_VIOLATION;
+    return INVALID_HANDLE_VALUE;
+  }
+  LARGE_INTEGER start;
+  ::QueryPerformanceCounter(&start);
+  for (;;) {
+    OVERLAPPED at = {};
+    at.OffsetHigh = kTurnByteHigh;
+    if (::LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &at) ||
+        ::GetLastError() != ERROR_LOCK_VIOLATION)
+      return file.Release();
+    if (MillisecondsSince(start) >= wait_ms) break;
+    ::SwitchToThread();
+  }
+  refused = true;
+  return INVALID_HANDLE_VALUE;
+}
+
 // Opens the log for appending with write sharing refused: the open is the
 // lock between processes (KeepFileTail takes the same lock for a trim). While
 // one process appends, the others' opens fail with a sharing violation and
@@ -135,13 +173,6 @@ HANDLE CreateForAppend(const std::wstring& path, DWORD share) {
 // that meets no other writer costs nothing extra. Readers that share writing
 // (log viewers) are not disturbed. `refused` tells a file that another
 // process holds (the line can wait) from one that cannot be opened at all.
-// The file's size, or -1 when it cannot be read.
-int64_t SizeOf(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 HANDLE OpenForAppend(const std::wstring& path, const Log_Impl::Wait& wait, bool& refused) {
   LARGE_INTEGER start, last_growth;
   ::QueryPerformanceCounter(&start);
@@ -169,10 +200,8 @@ HANDLE OpenForAppend(const std::wstring& path, const Log_Impl::Wait& wait, bool&
     ::SwitchToThread();
   }
   // A writer that shares writing keeps the file open: share it too rather
-  // than hold the line back (our other processes still refuse each other).
-  HANDLE file = CreateForAppend(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  refused = file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
-  return file;
+  // than hold the line back.
+  return OpenBesideSharingWriter(path, wait.still_ms, refused);
 }
 
 bool WriteAll(HANDLE file, const char* data, size_t size) {
