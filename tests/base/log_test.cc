@@ -26,6 +26,16 @@ namespace {
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr uint32_t kProgramFlags = 0x21B;  // date, time, file, line, plain name
 
+// Points the process's logger at |name|.txt in |folder| with the program's flags, at level
+// LV_APP, as the client's start does.
+void LogTo(const std::wstring& folder, const wchar_t* name) {
+  Log_Impl* log = Log_Impl::GetInstance();
+  log->AddFlags(kProgramFlags);
+  log->SetDirectory(folder.c_str());
+  log->SetFileName(name);
+  log->SetLevel(LV_APP);
+}
+
 std::string ReadAll(const std::wstring& path) {
   std::string bytes;
   ReadWholeFile(path, bytes);
@@ -444,11 +454,7 @@ TEST_F(KeepFileTailTest, LoggerAppendsToTrimmedFileWithoutMark) {
   ASSERT_EQ(4099, WriteWholeFile(path, std::string(kBom) + bytes));
   ShrinkLogFile(path, 1000, 1000);
   ShrinkLogFile(static_cast<const wchar_t*>(nullptr), 0, 0);
-  Log_Impl* log = Log_Impl::GetInstance();
-  log->AddFlags(kProgramFlags);
-  log->SetDirectory(temp_.path().c_str());
-  log->SetFileName(L"client");
-  log->SetLevel(LV_APP);
+  LogTo(temp_.path(), L"client");
   VLOG(LV_APP, "after trim");
   std::string text = ReadAll(path);
   EXPECT_EQ(bytes.substr(bytes.size() - 1000), text.substr(0, 1000));
@@ -632,11 +638,7 @@ TEST(LogLifetimeTest, WaitingLinesAreWrittenAtExitWhenTheFileIsFree) {
     LARGE_INTEGER start, end;
     {
       AtExitManager exit_manager;
-      Log_Impl* log = Log_Impl::GetInstance();
-      log->AddFlags(kProgramFlags);
-      log->SetDirectory(temp.path().c_str());
-      log->SetFileName(L"exit");
-      log->SetLevel(LV_APP);
+      LogTo(temp.path(), L"exit");
       VLOG(LV_APP, "waiting 1");
       VLOG(LV_APP, "waiting 2");
       if (released) ::CloseHandle(viewer);
@@ -674,11 +676,7 @@ TEST(LogLifetimeTest, WaitingLinesAtExitOutwaitAWriterThatKeepsTheFileGrowing) {
   });
   {
     AtExitManager exit_manager;
-    Log_Impl* log = Log_Impl::GetInstance();
-    log->AddFlags(kProgramFlags);
-    log->SetDirectory(temp.path().c_str());
-    log->SetFileName(L"busy");
-    log->SetLevel(LV_APP);
+    LogTo(temp.path(), L"busy");
     VLOG(LV_APP, "waiting 1");
     VLOG(LV_APP, "waiting 2");
   }
@@ -695,11 +693,7 @@ TEST(LogLifetimeTest, LoggingWithoutAtExitManagerNeitherHangsNorRecreates) {
   velt_test::CoreTempDir temp;
   {
     AtExitManager exit_manager;
-    Log_Impl* log = Log_Impl::GetInstance();
-    log->AddFlags(kProgramFlags);
-    log->SetDirectory(temp.path().c_str());
-    log->SetFileName(L"late");
-    log->SetLevel(LV_APP);
+    LogTo(temp.path(), L"late");
     VLOG(LV_APP, "inside");
   }
   // The manager is gone: a late thread and this one log again.

@@ -438,6 +438,14 @@ def counts_of(pid):
     return json.loads([line for line in out.splitlines() if line.startswith("{")][-1])
 
 
+def own_windows(counts):
+    """The windows of |counts| (e2e_process_counts) less Wine's own "Message" windows: Wine gives
+    every thread that touches the window system one, for as long as the thread lives, so a worker
+    thread of the thread pool that is alive at the count adds one (a leak of threads shows in the
+    handles)."""
+    return counts["windows"] - counts["message_windows"].count("Message")
+
+
 def private_bytes(unix_pid):
     """The client's private memory as Wine reports it to the probe (its host process's anonymous
     resident memory), read straight from the host: cheap enough to sample after every batch."""
@@ -690,9 +698,12 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     for kind in ENGINE_OBJECTS:
         assert live_after[kind] == live_before[kind], (kind, live_before, live_after, replay)
     after_windows = window_names(p, pid)
-    print("endurance: windows before %s" % before_windows)
-    print("endurance: windows after  %s" % after_windows)
-    assert after["windows"] <= before["windows"], (before_windows, after_windows, replay)
+    print("endurance: windows before %s, message-only %s" % (before_windows,
+                                                           before["message_windows"]))
+    print("endurance: windows after  %s, message-only %s" % (after_windows,
+                                                           after["message_windows"]))
+    assert own_windows(after) <= own_windows(before), (
+        before_windows, before["message_windows"], after_windows, after["message_windows"], replay)
 
     db = sqlite3.connect("file:%s?mode=ro" % client_folder.user_path("setting.db"), uri=True)
     try:

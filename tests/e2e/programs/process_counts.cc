@@ -1,20 +1,25 @@
 // Prints what one running process holds, as one JSON line:
-// {"pid": n, "handles": n, "gdi": n, "private_bytes": n, "working_set": n, "windows": n}
+// {"pid": n, "handles": n, "gdi": n, "private_bytes": n, "working_set": n, "windows": n,
+//  "message_windows": [class names]}
 // for the Windows process id given as the only argument, so a long test can see whether the
 // process gives back what it takes. "handles" is GetProcessHandleCount, or where that answers 0
 // (Wine, for another process) the process's entries in the system's handle list. "gdi" is GetGuiResources where the system counts GDI objects;
 // Wine does not, so there it is the used entries of the process's GDI handle table, read from the
 // process (only differences between two counts mean something: the table also holds the stock
-// objects). "windows" counts the process's top-level and message-only windows. A figure that
+// objects). "windows" counts the process's top-level and message-only windows; "message_windows"
+// names the latter's classes. A figure that
 // cannot be read is -1.
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/gdi_object_count.h"
@@ -86,12 +91,30 @@ BOOL CALLBACK CountWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-long WindowsOf(DWORD pid) {
+// The process's message-only windows as a JSON list of their class names (letters, digits and
+// a few marks kept; any other character shown as '?'), so that a count that changed says which.
+std::string MessageWindowsOf(DWORD pid, long& count) {
+  std::string names = "[";
+  HWND window = nullptr;
+  while ((window = ::FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != pid) continue;
+    ++count;
+    char name[256] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    if (names.size() > 1) names += ", ";
+    names += '"';
+    for (const char* c = name; *c; ++c)
+      names += (isalnum(static_cast<unsigned char>(*c)) || strchr("_-.:# ", *c)) ? *c : '?';
+    names += '"';
+  }
+  return names + "]";
+}
+
+long TopLevelWindowsOf(DWORD pid) {
   WindowCount counting = {pid, 0};
   ::EnumWindows(&CountWindow, reinterpret_cast<LPARAM>(&counting));
-  HWND window = nullptr;
-  while ((window = ::FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr)
-    CountWindow(window, reinterpret_cast<LPARAM>(&counting));
   return counting.count;
 }
 
@@ -119,9 +142,12 @@ int main(int argc, char** argv) {
                                                                : memory.PagefileUsage);
     working_set = static_cast<long long>(memory.WorkingSetSize);
   }
+  long windows = TopLevelWindowsOf(pid);
+  const std::string message_windows = MessageWindowsOf(pid, windows);
   printf("{\"pid\": %lu, \"handles\": %ld, \"gdi\": %ld, \"private_bytes\": %lld, "
-         "\"working_set\": %lld, \"windows\": %ld}\n",
-         pid, handle_count, GdiCount(process), private_bytes, working_set, WindowsOf(pid));
+         "\"working_set\": %lld, \"windows\": %ld, \"message_windows\": %s}\n",
+         pid, handle_count, GdiCount(process), private_bytes, working_set, windows,
+         message_windows.c_str());
   ::CloseHandle(process);
   return 0;
 }
