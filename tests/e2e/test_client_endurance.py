@@ -439,10 +439,9 @@ def counts_of(pid):
 
 
 def own_windows(counts):
-    """The windows of |counts| (e2e_process_counts) less Wine's own "Message" windows: Wine gives
-    every thread that touches the window system one, for as long as the thread lives, so a worker
-    thread of the thread pool that is alive at the count adds one (a leak of threads shows in the
-    handles)."""
+    """The windows of |counts| (e2e_process_counts) less Wine's own message-only windows of class
+    "Message": the client's code makes none, and whether Wine has given the client one at the
+    count varies from run to run (seen before and after, and after only, on the same code)."""
     return counts["windows"] - counts["message_windows"].count("Message")
 
 
