@@ -44,15 +44,16 @@ MB = 1024 * 1024
 HANDLE_MARGIN = 20
 GDI_MARGIN = 20
 MEMORY_PER_1000_QUERIES = 1 * MB
-# A run this long measures the heap once it has settled, and is held to the bound above; a shorter
-# one (CI's 2,000 queries after a 1,000-query warm-up) still sees the heap settling (a fresh client's
-# grows for its first few thousand queries of this mix) and its figure varies by a megabyte from run
-# to run, so it is held only to a bound that a real leak would still break.
+# A fresh client's heap grows for its first few thousand queries of this mix, then levels off: the
+# warm-up goes that far, so that the run measures the settled heap. A run this long is held to the
+# bound above; a shorter one (CI's 2,000 queries) gives figures that vary by about half a megabyte
+# from run to run, so it is held to a bound that a real leak would still break, and a figure over
+# the bound above is reported as an expected failure.
 SETTLED_FROM_QUERIES = 5000
 MEMORY_PER_1000_QUERIES_UNSETTLED = 4 * MB
 BATCH = 50  # queries a page sends before it waits for their answers
 CHECKPOINTS = 8  # memory samples through the run
-WARM_UP_QUERIES = int(os.environ.get("ENDURANCE_WARM_UP", 1000))
+WARM_UP_QUERIES = int(os.environ.get("ENDURANCE_WARM_UP", 5000))
 LOG_HEAD = re.compile(r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(:\d{3})? \d+/\d+( [^\]\s]+)? LV_[A-Z]{3}\] ")
 
 
@@ -616,8 +617,6 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
     # Warm-up: the functions several times over, a crash and a popup, so that what lives as long
     # as the process (windows, caches, the picture viewer, the SDK, the engine's event record)
     # is there before the first figures.
-    # The heap of a fresh client grows for the first several hundred queries of this mix (huge and
-    # malformed ones among them) before it levels off, so the warm-up goes that far.
     for _ in range(WARM_UP_QUERIES // BATCH):
         page.send([maker.case() for _ in range(BATCH)])
         page.drain()
@@ -738,5 +737,5 @@ def test_the_client_endures_queries_crashes_and_popups(server, client_folder):
         return
     assert growth < MEMORY_PER_1000_QUERIES_UNSETTLED, message
     if growth >= MEMORY_PER_1000_QUERIES:
-        pytest.xfail("%s: a run of %d queries measures a heap still settling; the long run "
-                     "(./scripts/endurance.sh long) holds the bound" % (message, queries))
+        pytest.xfail("%s: a run of %d queries is too short to hold to the bound; the long run "
+                     "(./scripts/endurance.sh long) holds it" % (message, queries))
